@@ -1,0 +1,22 @@
+#pragma once
+// seqwright-cli: repairs each file given, in turn, as the Fix command's loop
+// would, and reports on standard output and standard error.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace seqwright::cli {
+
+enum ExitStatus : int {
+    kAllKept = 0,        // every file repaired, every sequence kept
+    kSequencesLost = 1,  // a sequence was dropped, or no trailer chunk was found
+    kFailed = 2,         // a file could not be repaired, or the usage is wrong
+};
+
+// args excludes the program name. progressToTerminal: standard error is a
+// terminal, so a progress line may be drawn there.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool progressToTerminal);
+
+}  // namespace seqwright::cli

@@ -1,0 +1,36 @@
+#pragma once
+// The chunk walk: steps through an All Sequence image chunk by chunk, hands
+// every known chunk to a handler, and resynchronises over damaged lengths and
+// foreign bytes with a byte-by-byte scan.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "RunDisplay.h"
+
+namespace seqwright {
+
+// What the walk reports. SequenceTriage is the real one; tests record calls.
+class ChunkHandler {
+public:
+    virtual ~ChunkHandler() = default;
+    virtual void TrackFound(std::int32_t offset) = 0;
+    virtual void HeaderFound(std::int32_t offset) = 0;
+    virtual void TrailerFound(std::int32_t offset) = 0;
+    // True once the handler cannot go on (an output failed): the walk ends.
+    virtual bool Stopped() const { return false; }
+};
+
+inline constexpr std::string_view kTrackId = "MTrk";
+inline constexpr std::string_view kHeaderId = "MThd";
+inline constexpr std::string_view kTrailerId = "MPly";
+
+// The image must hold at least one byte and fewer than 2 GiB.
+void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
+                ChunkHandler& handler, RunDisplay& display);
+
+// "0%" to "99%": position / length * 100, truncated. Writes into buffer.
+std::string_view PercentText(std::int32_t position, std::int32_t length, char (&buffer)[8]);
+
+}  // namespace seqwright

@@ -1,0 +1,75 @@
+#pragma once
+// The small file layer the engine stands on: one implementation for POSIX,
+// one for Win32. Paths are UTF-8 everywhere. Failures come back as false with
+// the system's own reason in plain words; nothing here shows or logs anything.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace seqwright::fs {
+
+// Which file a path names, so that an output never replaces the input, even
+// through a link or another spelling of the same path.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t node = 0;
+    bool known = false;
+
+    bool SameAs(const FileIdentity& other) const {
+        return known && other.known && volume == other.volume && node == other.node;
+    }
+};
+
+// True for an existing file that is neither a folder nor hidden nor a system
+// file; a read-only file counts. Any failure of the test gives false.
+bool IsOrdinaryFile(const std::string& path);
+
+// Sets the attributes to archive alone (Win32), or makes the file writable
+// by its owner (POSIX, the nearest equivalent of clearing read-only).
+bool SetArchiveOnly(const std::string& path);
+
+bool RemoveFile(const std::string& path);
+
+enum class LoadStatus { Ok, Failed, TooLarge };
+
+// Reads the whole file in one piece. Files above maxBytes are refused with
+// TooLarge before anything is read.
+LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
+                         std::vector<std::uint8_t>& bytes, FileIdentity& identity,
+                         std::string& reason);
+
+// An open output file. Move-only; closes itself (ignoring errors) if the
+// owner did not call Close.
+class NativeFile {
+public:
+    NativeFile() = default;
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+    ~NativeFile();
+
+    enum class OpenStatus { Ok, Failed, IsProtected };
+
+    // Opens or creates the file for reading and writing and empties it, so
+    // that no old byte survives beyond the new content. When the path turns
+    // out to name the protected file, it is left untouched: IsProtected.
+    OpenStatus OpenEmpty(const std::string& path, const FileIdentity& protect,
+                         std::string& reason);
+
+    bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+                 std::string& reason);
+    bool Close(std::string& reason);
+    bool IsOpen() const { return handle_ != kNoHandle; }
+
+private:
+    static constexpr std::intptr_t kNoHandle = -1;
+    std::intptr_t handle_ = kNoHandle;
+};
+
+// The sequence file's path as the notice shows it: lower-cased where file
+// names are case-insensitive (Windows), unchanged where case names another file.
+std::string PathForNotice(const std::string& path);
+
+}  // namespace seqwright::fs

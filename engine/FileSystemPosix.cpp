@@ -1,0 +1,166 @@
+// POSIX side of the file layer.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "FileSystem.h"
+
+namespace seqwright::fs {
+
+namespace {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+FileIdentity IdentityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+}
+
+}  // namespace
+
+bool IsOrdinaryFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool SetArchiveOnly(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    return ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
+                         std::vector<std::uint8_t>& bytes, FileIdentity& identity,
+                         std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = SystemReason(errno);
+        return LoadStatus::Failed;
+    }
+    struct stat info {};
+    LoadStatus status = LoadStatus::Ok;
+    if (::fstat(fd, &info) != 0) {
+        reason = SystemReason(errno);
+        status = LoadStatus::Failed;
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file";
+        status = LoadStatus::Failed;
+    } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        status = LoadStatus::TooLarge;
+    } else {
+        identity = IdentityOf(info);
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                reason = SystemReason(errno);
+                status = LoadStatus::Failed;
+                break;
+            }
+            if (got == 0) {
+                reason = "the file became shorter while it was read";
+                status = LoadStatus::Failed;
+                break;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+    }
+    ::close(fd);
+    if (status != LoadStatus::Ok) bytes.clear();
+    return status;
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        std::string ignored;
+        Close(ignored);
+        handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+}
+
+NativeFile::~NativeFile() {
+    std::string ignored;
+    Close(ignored);
+}
+
+NativeFile::OpenStatus NativeFile::OpenEmpty(const std::string& path, const FileIdentity& protect,
+                                             std::string& reason) {
+    std::string ignored;
+    Close(ignored);
+    // Opened without O_TRUNC: the identity check must come before anything
+    // is emptied, or a link to the input would destroy it.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = SystemReason(errno);
+        return OpenStatus::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = SystemReason(errno);
+        ::close(fd);
+        return OpenStatus::Failed;
+    }
+    if (IdentityOf(info).SameAs(protect)) {
+        ::close(fd);
+        return OpenStatus::IsProtected;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "it is not an ordinary file";
+        ::close(fd);
+        return OpenStatus::Failed;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        reason = SystemReason(errno);
+        ::close(fd);
+        return OpenStatus::Failed;
+    }
+    handle_ = fd;
+    return OpenStatus::Ok;
+}
+
+bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+                         std::string& reason) {
+    const int fd = static_cast<int>(handle_);
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) {
+            reason = SystemReason(errno);
+            return false;
+        }
+        if (put == 0) {
+            reason = std::strerror(ENOSPC);
+            return false;
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    return true;
+}
+
+bool NativeFile::Close(std::string& reason) {
+    if (handle_ == kNoHandle) return true;
+    const int fd = static_cast<int>(std::exchange(handle_, kNoHandle));
+    if (::close(fd) != 0) {
+        reason = SystemReason(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string PathForNotice(const std::string& path) { return path; }
+
+}  // namespace seqwright::fs

@@ -1,0 +1,130 @@
+#include "SequenceTriage.h"
+
+#include <algorithm>
+
+#include "ByteWork.h"
+
+namespace seqwright {
+
+void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
+                               OutputFile& fixedFile, RunDisplay& display,
+                               fs::FileIdentity input) {
+    *this = SequenceTriage();
+    image_ = image;
+    inputFolder_ = std::move(inputFolder);
+    fixedFile_ = &fixedFile;
+    display_ = &display;
+    input_ = input;
+}
+
+void SequenceTriage::ShowCounts(std::int32_t trackCount) {
+    display_->SetStatusText("Track Count: " + std::to_string(trackCount) + "\r\nHeader Count: " +
+                            std::to_string(headerCount_));
+    display_->RepaintStatusText();
+}
+
+void SequenceTriage::TrackFound(std::int32_t) {
+    ++trackCount_;
+    ShowCounts(trackCount_);
+}
+
+void SequenceTriage::HeaderFound(std::int32_t offset) {
+    if (headerCount_ > 0) FlushSequence(offset);
+    sequenceStart_ = offset;
+    trackCount_ = 0;
+    ++headerCount_;
+    ShowCounts(0);
+}
+
+void SequenceTriage::TrailerFound(std::int32_t offset) {
+    trailerSeen_ = true;
+    if (offset > sequenceStart_) FlushSequence(offset);
+    if (Stopped()) return;
+    // The whole chunk, as its length claims, but never past the image.
+    const auto available = static_cast<std::int64_t>(image_.size()) - offset;
+    std::int64_t size = available;
+    if (available >= 8) {
+        size = std::min<std::int64_t>(available, 8 + std::int64_t{ByteWork::ReadBigEndian(image_, offset + 4)});
+    }
+    WriteFixed(image_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)));
+}
+
+void SequenceTriage::EndOfImage() {
+    if (headerCount_ == 0) {
+        display_->ShowNotice("No trailer chunk found. The FIXED file is empty.");
+        return;
+    }
+    ++sequenceNumber_;
+    ++droppedCount_;
+    if (!WriteSequenceFile(image_.subspan(static_cast<std::size_t>(sequenceStart_)))) return;
+    display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
+                         "; no trailer chunk follows. Sequence will be deleted from FIXED file "
+                         "but will be retained as file " +
+                         QuotedNoticePath());
+}
+
+void SequenceTriage::FlushSequence(std::int32_t endOffset) {
+    ++sequenceNumber_;
+    // The image stays unchanged for the whole run, so the sequence is written
+    // straight from it: no copy is needed.
+    const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_),
+                                         static_cast<std::size_t>(endOffset - sequenceStart_));
+    const bool kept = trackCount_ == kSoundTrackCount;
+    if (display_->Create1SeqTicked() || !kept) {
+        if (!WriteSequenceFile(sequence)) return;
+    }
+    if (kept) {
+        WriteFixed(sequence);
+        return;
+    }
+    ++droppedCount_;
+    display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) + "; only " +
+                         std::to_string(trackCount_) +
+                         " tracks. Sequence will be deleted from FIXED file but will be "
+                         "retained as file " +
+                         QuotedNoticePath());
+}
+
+std::string SequenceTriage::SequenceFilePath() const {
+    return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + ".mid";
+}
+
+std::string SequenceTriage::QuotedNoticePath() const {
+    return '"' + fs::PathForNotice(SequenceFilePath()) + '"';
+}
+
+bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
+    const std::string path = SequenceFilePath();
+    OutputFile file(0);
+    switch (file.Open(path, input_)) {
+        case fs::NativeFile::OpenStatus::IsProtected:
+            // An input named like a sequence file: it already holds the
+            // sequence, and writing over it would destroy every other one.
+            display_->ShowNotice("Sequence " + std::to_string(sequenceNumber_) +
+                                 " was not saved as \"" + path +
+                                 "\": that file is the input file itself, which is never written.");
+            return true;
+        case fs::NativeFile::OpenStatus::Failed:
+            failure_ = "Could not create the sequence file \"" + path + "\": " + file.Reason() + ".";
+            return false;
+        case fs::NativeFile::OpenStatus::Ok:
+            break;
+    }
+    if (file.WriteAt(0, bytes) && file.Close()) return true;
+    failure_ = "Could not write the sequence file \"" + path + "\": " + file.Reason() + ".";
+    file.Close();
+    fs::RemoveFile(path);
+    return false;
+}
+
+bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes) {
+    if (!fixedFile_->WriteAt(writePosition_, bytes)) {
+        failure_ = "Could not write the FIXED file \"" + fixedFile_->Path() + "\": " +
+                   fixedFile_->Reason() + ".";
+        return false;
+    }
+    writePosition_ += static_cast<std::int32_t>(bytes.size());
+    return true;
+}
+
+}  // namespace seqwright

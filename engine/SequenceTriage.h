@@ -1,0 +1,72 @@
+#pragma once
+// Decides what becomes of each sequence: exactly 17 track chunks keep it in
+// the FIXED file; any other count drops it from there, saves it as a sequence
+// file of its own and tells the user. With "Create 1-SEQ" ticked every
+// sequence is also saved as a sequence file.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "ChunkWalk.h"
+#include "FileSystem.h"
+#include "OutputFile.h"
+#include "RunDisplay.h"
+
+namespace seqwright {
+
+inline constexpr std::int32_t kSoundTrackCount = 17;
+
+class SequenceTriage final : public ChunkHandler {
+public:
+    // Starts afresh for one input file. inputFolder ends in a separator (or
+    // is empty); input is the input file, which no output may replace.
+    void BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
+                   OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input);
+
+    void TrackFound(std::int32_t offset) override;
+    void HeaderFound(std::int32_t offset) override;
+    void TrailerFound(std::int32_t offset) override;
+    bool Stopped() const override { return !failure_.empty(); }
+
+    // The walk reached the end of the image without a trailer chunk: the
+    // open sequence still goes to its sequence file, never silently lost.
+    void EndOfImage();
+
+    std::int32_t SequenceStart() const { return sequenceStart_; }
+    std::int32_t TrackCount() const { return trackCount_; }
+    std::int32_t HeaderCount() const { return headerCount_; }
+    std::int32_t SequenceNumber() const { return sequenceNumber_; }
+    std::int32_t WritePosition() const { return writePosition_; }
+
+    std::int32_t DroppedCount() const { return droppedCount_; }
+    bool TrailerSeen() const { return trailerSeen_; }
+    // Plain words about the output that failed; empty while all is well.
+    const std::string& Failure() const { return failure_; }
+
+private:
+    void FlushSequence(std::int32_t endOffset);
+    void ShowCounts(std::int32_t trackCount);
+    std::string SequenceFilePath() const;
+    std::string QuotedNoticePath() const;
+    bool WriteSequenceFile(std::span<const std::uint8_t> bytes);
+    bool WriteFixed(std::span<const std::uint8_t> bytes);
+
+    std::span<const std::uint8_t> image_;
+    std::string inputFolder_;
+    OutputFile* fixedFile_ = nullptr;
+    RunDisplay* display_ = nullptr;
+    fs::FileIdentity input_;
+
+    std::int32_t sequenceStart_ = 0;
+    std::int32_t trackCount_ = 0;
+    std::int32_t headerCount_ = 0;
+    std::int32_t sequenceNumber_ = 0;
+    std::int32_t writePosition_ = 0;
+
+    std::int32_t droppedCount_ = 0;
+    bool trailerSeen_ = false;
+    std::string failure_;
+};
+
+}  // namespace seqwright

@@ -1,0 +1,139 @@
+#include "RepairRun.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "ChunkBuilder.h"
+#include "FileSystem.h"
+#include "RecordingDisplay.h"
+#include "TempFolder.h"
+
+namespace seqwright {
+namespace {
+
+using test::Bytes;
+using test::Cat;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(RepairRun, DisplaySeesTheRunInOrder) {
+    test::TempFolder folder;
+    const std::string input = folder.Write("a.mfb", Cat({test::Sequence(1), test::Trailer()}));
+    test::RecordingDisplay display;
+    const RepairResult result = RepairFile(input, display);
+    ASSERT_TRUE(result.ok) << result.failure;
+    const std::vector<std::string> expected = {
+        "busy on", "show progress", "status Ready...",
+        "percent 0%", "repaint percent", "status Track Count: 0\r\nHeader Count: 1", "repaint status",
+        "percent 28%", "repaint percent", "status Track Count: 1\r\nHeader Count: 1", "repaint status",
+        "percent 52%", "repaint percent", "asked 1-SEQ",
+        "notice Error found in chunk 1; only 1 tracks. Sequence will be deleted from FIXED file but "
+        "will be retained as file \"" + fs::PathForNotice(folder.PathOf("smf_1.mid")) + "\"",
+        "busy off", "close progress"};
+    EXPECT_EQ(display.events, expected);
+    EXPECT_EQ(result.fixedPath, folder.PathOf("a FIXED.mfb"));
+}
+
+TEST(RepairRun, OlderLongerFixedFileKeepsNothingOfItsOldContent) {
+    test::TempFolder folder;
+    const Bytes image = Cat({test::Sequence(17), test::Trailer()});
+    const std::string input = folder.Write("a.mfb", image);
+    folder.Write("a FIXED.mfb", test::Filler(10000));
+    std::filesystem::permissions(test::FromUtf8(folder.PathOf("a FIXED.mfb")),
+                                 std::filesystem::perms::owner_read);
+    test::RecordingDisplay display;
+    ASSERT_TRUE(RepairFile(input, display).ok);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("a FIXED.mfb")), image);
+}
+
+TEST(RepairRun, TwoRunsInARowStartAfresh) {
+    test::TempFolder folder;
+    const std::string first = folder.Write(
+        "one.mfb", Cat({test::Sequence(17), test::Sequence(17), test::Sequence(5), test::Trailer()}));
+    // Foreign bytes at offset 0: the scan of the second run starts at offset 1.
+    const std::string second = folder.Write("two.mfb", Cat({{'x'}, test::Sequence(2), test::Trailer()}));
+    test::RecordingDisplay display;
+    const RepairResult a = RepairFile(first, display);
+    const RepairResult b = RepairFile(second, display);
+    ASSERT_TRUE(a.ok && b.ok);
+    EXPECT_EQ(a.headerCount, 3);
+    EXPECT_EQ(a.trackCount, 5);
+    EXPECT_EQ(b.headerCount, 1);
+    EXPECT_EQ(b.trackCount, 2);
+    EXPECT_EQ(display.notices.back(),
+              "Error found in chunk 1; only 2 tracks. Sequence will be deleted from FIXED file but "
+              "will be retained as file \"" + fs::PathForNotice(folder.PathOf("smf_1.mid")) + "\"");
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_1.mid")), test::Sequence(2));
+}
+
+class RepairFailure : public ::testing::Test {
+protected:
+    // Every failure: reported in words naming the file, nothing shown as
+    // progress, and the input left as it was.
+    void ExpectFailure(const std::string& input, const std::string& mentions) {
+        const auto before = std::filesystem::exists(test::FromUtf8(input)) &&
+                                    std::filesystem::is_regular_file(test::FromUtf8(input))
+                                ? test::ReadBytes(input)
+                                : Bytes{};
+        result = RepairFile(input, display);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(Contains(result.failure, mentions)) << result.failure;
+        if (!before.empty()) {
+            EXPECT_EQ(test::ReadBytes(input), before);
+        }
+    }
+
+    test::TempFolder folder;
+    test::RecordingDisplay display;
+    RepairResult result;
+};
+
+TEST_F(RepairFailure, MissingInputTouchesNoFile) {
+    folder.Write("gone FIXED.mfb", test::Filler(10));
+    ExpectFailure(folder.PathOf("gone.mfb"), "Could not read \"" + folder.PathOf("gone.mfb") + "\": ");
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("gone FIXED.mfb")), test::Filler(10));
+    EXPECT_TRUE(display.events.empty());
+}
+
+TEST_F(RepairFailure, FolderAsInput) {
+    std::filesystem::create_directory(test::FromUtf8(folder.PathOf("dir.mfb")));
+    ExpectFailure(folder.PathOf("dir.mfb"), "folder");
+}
+
+TEST_F(RepairFailure, EmptyInput) {
+    ExpectFailure(folder.Write("empty.mfb", {}), "is empty");
+    EXPECT_FALSE(folder.Exists("empty FIXED.mfb"));
+}
+
+TEST_F(RepairFailure, InputOfTwoGibibytes) {
+    const std::string input = folder.PathOf("huge.mfb");
+    test::WriteBytes(input, {});
+    std::filesystem::resize_file(test::FromUtf8(input), std::uintmax_t{1} << 31);  // sparse
+    result = RepairFile(input, display);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(Contains(result.failure, "2 GiB")) << result.failure;
+    EXPECT_FALSE(folder.Exists("huge FIXED.mfb"));
+}
+
+TEST_F(RepairFailure, FixedFileCannotBeCreated) {
+    std::filesystem::create_directory(test::FromUtf8(folder.PathOf("a FIXED.mfb")));
+    ExpectFailure(folder.Write("a.mfb", Cat({test::Sequence(17), test::Trailer()})),
+                  "Could not create the FIXED file \"" + folder.PathOf("a FIXED.mfb") + "\": ");
+    EXPECT_TRUE(display.events.empty());
+}
+
+TEST_F(RepairFailure, SequenceFileCannotBeWrittenStopsTheRun) {
+    std::filesystem::create_directory(test::FromUtf8(folder.PathOf("smf_2.mid")));
+    ExpectFailure(folder.Write("a.mfb", Cat({test::Sequence(17), test::Sequence(3),
+                                             test::Sequence(17), test::Trailer()})),
+                  "Could not create the sequence file \"" + folder.PathOf("smf_2.mid") + "\": ");
+    EXPECT_FALSE(folder.Exists("a FIXED.mfb"));  // half a FIXED file could pass for a repaired one
+    EXPECT_TRUE(display.notices.empty());
+    EXPECT_EQ(display.events.back(), "close progress");
+}
+
+}  // namespace
+}  // namespace seqwright
