@@ -77,8 +77,10 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
     }
     if (!failure.empty()) {
         // Half a FIXED file could later pass for a repaired one.
-        fs::RemoveFile(result.fixedPath);
-        failure += " The repair was stopped and the incomplete FIXED file removed.";
+        failure += fs::RemoveFile(result.fixedPath)
+                       ? " The repair was stopped and the incomplete FIXED file removed."
+                       : " The repair was stopped; the incomplete FIXED file " +
+                             Quoted(result.fixedPath) + " could not be removed.";
     }
 
     display.BusyPointerOff();

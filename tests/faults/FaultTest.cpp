@@ -1,0 +1,84 @@
+// Failing files, on the in-memory file layer: a full disk, a FIXED file that
+// cannot be deleted. Each failure is reported with the file and the reason,
+// the input stays as it was and nothing is shown as converted.
+
+#include <gtest/gtest.h>
+
+#include "ChunkBuilder.h"
+#include "MemoryFileSystem.h"
+#include "RecordingDisplay.h"
+#include "RepairRun.h"
+
+namespace seqwright {
+namespace {
+
+using test::Bytes;
+using test::Cat;
+
+class FaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        memfs::Reset();
+        memfs::Put(kInput, image);
+    }
+    void TearDown() override { memfs::Reset(); }
+
+    void ExpectInputKept() const {
+        ASSERT_NE(memfs::Find(kInput), nullptr);
+        EXPECT_EQ(memfs::Find(kInput)->bytes, image);
+    }
+
+    static constexpr const char* kInput = "/songs/a.mfb";
+    static constexpr const char* kFixed = "/songs/a FIXED.mfb";
+    const Bytes image = Cat({test::Sequence(17, 1), test::Sequence(3, 2), test::Sequence(17, 3),
+                             test::Trailer()});
+    test::RecordingDisplay display;
+};
+
+TEST_F(FaultTest, FullDiskWhileWritingFixedFile) {
+    // Room for the sequence file of the dropped sequence, not for the FIXED file.
+    memfs::TheVolume().spaceLeft = test::Sequence(3, 2).size() + 10;
+    const RepairResult result = RepairFile(kInput, display);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure,
+              std::string("Could not write the FIXED file \"") + kFixed +
+                  "\": No space left on device. The repair was stopped and the incomplete FIXED "
+                  "file removed.");
+    EXPECT_EQ(memfs::Find(kFixed), nullptr);
+    ExpectInputKept();
+    EXPECT_EQ(display.events.back(), "close progress");
+}
+
+TEST_F(FaultTest, FullDiskWhileWritingSequenceFile) {
+    memfs::TheVolume().spaceLeft = 10;
+    const RepairResult result = RepairFile(kInput, display);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure.rfind("Could not write the sequence file \"/songs/smf_2.mid\": No space "
+                                   "left on device.", 0), 0u)
+        << result.failure;
+    EXPECT_EQ(memfs::Find("/songs/smf_2.mid"), nullptr);
+    EXPECT_EQ(memfs::Find(kFixed), nullptr);
+    EXPECT_TRUE(display.notices.empty());  // the walk stopped before the notice
+    ExpectInputKept();
+}
+
+TEST_F(FaultTest, FixedFileThatCannotBeDeletedKeepsNoOldBytes) {
+    memfs::Put(kFixed, test::Filler(5000));
+    memfs::TheVolume().undeletable.push_back(kFixed);
+    const RepairResult result = RepairFile(kInput, display);
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_EQ(memfs::Find(kFixed)->bytes,
+              Cat({test::Sequence(17, 1), test::Sequence(17, 3), test::Trailer()}));
+    ExpectInputKept();
+}
+
+TEST_F(FaultTest, NothingCanBeWrittenLeavesOnlyTheInput) {
+    memfs::TheVolume().spaceLeft = 0;  // nothing can be written anywhere
+    const RepairResult result = RepairFile(kInput, display);
+    EXPECT_FALSE(result.ok);
+    ExpectInputKept();
+    EXPECT_EQ(memfs::TheVolume().files.size(), 1u);  // the input alone
+}
+
+}  // namespace
+}  // namespace seqwright

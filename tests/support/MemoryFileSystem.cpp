@@ -1,0 +1,152 @@
+#include "MemoryFileSystem.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "FileSystem.h"
+
+namespace seqwright::memfs {
+
+Volume& TheVolume() {
+    static Volume volume;
+    return volume;
+}
+
+void Reset() { TheVolume() = Volume(); }
+
+void Put(const std::string& path, std::vector<std::uint8_t> bytes) {
+    File& file = TheVolume().files[path];
+    file.bytes = std::move(bytes);
+    if (file.node == 0) file.node = TheVolume().nextNode++;
+}
+
+const File* Find(const std::string& path) {
+    const auto found = TheVolume().files.find(path);
+    return found == TheVolume().files.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+File* FindMutable(const std::string& path) {
+    const auto found = TheVolume().files.find(path);
+    return found == TheVolume().files.end() ? nullptr : &found->second;
+}
+
+// Open handles are indexes into this table of paths.
+std::vector<std::string>& Handles() {
+    static std::vector<std::string> handles;
+    return handles;
+}
+
+}  // namespace
+
+}  // namespace seqwright::memfs
+
+namespace seqwright::fs {
+
+using memfs::FindMutable;
+using memfs::TheVolume;
+
+bool IsOrdinaryFile(const std::string& path) {
+    const memfs::File* file = memfs::Find(path);
+    return file != nullptr && !file->folder && !file->hidden;
+}
+
+bool SetArchiveOnly(const std::string& path) {
+    memfs::File* file = FindMutable(path);
+    if (file == nullptr) return false;
+    file->readOnly = false;
+    file->hidden = false;
+    return true;
+}
+
+bool RemoveFile(const std::string& path) {
+    auto& undeletable = TheVolume().undeletable;
+    if (std::find(undeletable.begin(), undeletable.end(), path) != undeletable.end()) return false;
+    const memfs::File* file = memfs::Find(path);
+    if (file == nullptr || file->folder || file->readOnly) return false;
+    TheVolume().files.erase(path);
+    return true;
+}
+
+LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
+                         std::vector<std::uint8_t>& bytes, FileIdentity& identity,
+                         std::string& reason) {
+    const memfs::File* file = memfs::Find(path);
+    if (file == nullptr || file->folder) {
+        reason = file == nullptr ? "No such file or directory" : "it is a folder, not a file";
+        return LoadStatus::Failed;
+    }
+    if (file->bytes.size() > maxBytes) return LoadStatus::TooLarge;
+    // Exactly the file's size, so that the sanitizers catch any read past it.
+    bytes = std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end());
+    identity = {1, file->node, true};
+    return LoadStatus::Ok;
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        std::string ignored;
+        Close(ignored);
+        handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+}
+
+NativeFile::~NativeFile() {
+    std::string ignored;
+    Close(ignored);
+}
+
+NativeFile::OpenStatus NativeFile::OpenEmpty(const std::string& path, const FileIdentity& protect,
+                                             std::string& reason) {
+    std::string ignored;
+    Close(ignored);
+    memfs::File* file = FindMutable(path);
+    if (file != nullptr && file->folder) {
+        reason = "Is a directory";
+        return OpenStatus::Failed;
+    }
+    if (file != nullptr && FileIdentity{1, file->node, true}.SameAs(protect)) {
+        return OpenStatus::IsProtected;
+    }
+    if (file != nullptr && file->readOnly) {
+        reason = "Permission denied";
+        return OpenStatus::Failed;
+    }
+    memfs::Put(path, {});
+    memfs::Handles().push_back(path);
+    handle_ = static_cast<std::intptr_t>(memfs::Handles().size() - 1);
+    return OpenStatus::Ok;
+}
+
+bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+                         std::string& reason) {
+    auto& space = TheVolume().spaceLeft;
+    if (space && *space < size) {
+        reason = "No space left on device";
+        return false;
+    }
+    if (space) *space -= size;
+    memfs::File* file = FindMutable(memfs::Handles()[static_cast<std::size_t>(handle_)]);
+    if (file == nullptr) {
+        reason = "the file vanished";
+        return false;
+    }
+    const auto end = static_cast<std::size_t>(offset) + size;
+    if (file->bytes.size() < end) file->bytes.resize(end);
+    std::copy(data, data + size, file->bytes.begin() + offset);
+    return true;
+}
+
+bool NativeFile::Close(std::string&) {
+    handle_ = kNoHandle;
+    return true;
+}
+
+std::string PathForNotice(const std::string& path) { return path; }
+
+}  // namespace seqwright::fs
