@@ -1,5 +1,7 @@
 // Writes a set of real-looking damaged All Sequence files into a folder, for
-// comparing what two builds of the command line make of them.
+// comparing what two builds of the command line make of them. With
+// --fuzz-seeds each file gets a leading byte, the fuzz target's choice of
+// when "Create 1-SEQ" is ticked, and a few more shapes of damage join them.
 
 #include <iostream>
 #include <string>
@@ -10,11 +12,12 @@
 using namespace seqwright::test;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: seqwright-write-fixtures FOLDER\n";
+    const bool seeds = argc == 3 && std::string(argv[1]) == "--fuzz-seeds";
+    if (argc != 2 && !seeds) {
+        std::cerr << "usage: seqwright-write-fixtures [--fuzz-seeds] FOLDER\n";
         return 2;
     }
-    const std::string folder = std::string(argv[1]) + "/";
+    const std::string folder = std::string(argv[argc - 1]) + "/";
     const Bytes s1 = Sequence(17, 1), s2 = Sequence(16, 2), s3 = Sequence(17, 3);
     const struct {
         const char* name;
@@ -30,6 +33,30 @@ int main(int argc, char** argv) {
         {"trailer first.mfb", Cat({Track(), Track(), Trailer(), s1})},
         {"cut short.mfb", Cat({s1, ChunkWithLength("MPly", 500, Filler(20))})},
     };
-    for (const auto& fixture : fixtures) WriteBytes(folder + fixture.name, fixture.bytes);
+    if (!seeds) {
+        for (const auto& fixture : fixtures) WriteBytes(folder + fixture.name, fixture.bytes);
+        return 0;
+    }
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } more[] = {
+        {"top bit length", Cat({s1, ChunkWithLength("MTrk", 0x80000010u, Filler(8)), s3, Trailer()})},
+        {"zero length", Cat({Header(), Chunk("MTrk", {}), Track(), Trailer()})},
+        {"trailer only", Trailer(8)},
+        {"ids split at end", Cat({s1, {'M', 'P', 'l'}})},
+        {"header cut short", Cat({s1, {'M', 'T', 'h', 'd', 0, 0}})},
+        {"lower case ids", Cat({Chunk("mthd", Filler(6)), Chunk("MTRK", Filler(4)), s1, Trailer()})},
+    };
+    int n = 0;
+    auto write = [&](const Bytes& bytes) {
+        for (const std::uint8_t pattern : {0x00, 0xFF, 0x5A}) {
+            Bytes seed{pattern};
+            seed.insert(seed.end(), bytes.begin(), bytes.end());
+            WriteBytes(folder + "seed-" + std::to_string(n++), seed);
+        }
+    };
+    for (const auto& fixture : fixtures) write(fixture.bytes);
+    for (const auto& fixture : more) write(fixture.bytes);
     return 0;
 }
