@@ -3,6 +3,7 @@
 // --fuzz-seeds each file gets a leading byte, the fuzz target's choice of
 // when "Create 1-SEQ" is ticked, and a few more shapes of damage join them.
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -51,8 +52,9 @@ int main(int argc, char** argv) {
     int n = 0;
     auto write = [&](const Bytes& bytes) {
         for (const std::uint8_t pattern : {0x00, 0xFF, 0x5A}) {
-            Bytes seed{pattern};
-            seed.insert(seed.end(), bytes.begin(), bytes.end());
+            Bytes seed(1 + bytes.size());
+            seed[0] = pattern;
+            std::copy(bytes.begin(), bytes.end(), seed.begin() + 1);
             WriteBytes(folder + "seed-" + std::to_string(n++), seed);
         }
     };
