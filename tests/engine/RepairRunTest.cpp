@@ -74,8 +74,8 @@ protected:
     // Every failure: reported in words naming the file, nothing shown as
     // progress, and the input left as it was.
     void ExpectFailure(const std::string& input, const std::string& mentions) {
-        const auto before = std::filesystem::exists(test::FromUtf8(input)) &&
-                                    std::filesystem::is_regular_file(test::FromUtf8(input))
+        std::error_code error;
+        const auto before = std::filesystem::is_regular_file(test::FromUtf8(input), error)
                                 ? test::ReadBytes(input)
                                 : Bytes{};
         result = RepairFile(input, display);
@@ -101,6 +101,12 @@ TEST_F(RepairFailure, MissingInputTouchesNoFile) {
 TEST_F(RepairFailure, FolderAsInput) {
     std::filesystem::create_directory(test::FromUtf8(folder.PathOf("dir.mfb")));
     ExpectFailure(folder.PathOf("dir.mfb"), "folder");
+}
+
+TEST_F(RepairFailure, PathTooLongForThePlatform) {
+    const std::string input = folder.PathOf(std::string(5000, 'a') + ".mfb");
+    ExpectFailure(input, "Could not read \"" + input + "\": ");
+    EXPECT_TRUE(display.events.empty());
 }
 
 TEST_F(RepairFailure, EmptyInput) {

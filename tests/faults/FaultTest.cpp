@@ -6,6 +6,7 @@
 
 #include "ChunkBuilder.h"
 #include "MemoryFileSystem.h"
+#include "PathParts.h"
 #include "RecordingDisplay.h"
 #include "RepairRun.h"
 
@@ -28,8 +29,12 @@ protected:
         EXPECT_EQ(memfs::Find(kInput)->bytes, image);
     }
 
-    static constexpr const char* kInput = "/songs/a.mfb";
-    static constexpr const char* kFixed = "/songs/a FIXED.mfb";
+    // Paths in the platform's own form, as the engine splits them.
+    static std::string InFolder(const std::string& name) {
+        return std::string("songs") + MFB::kPathSeparator + name;
+    }
+    const std::string kInput = InFolder("a.mfb");
+    const std::string kFixed = InFolder("a FIXED.mfb");
     const Bytes image = Cat({test::Sequence(17, 1), test::Sequence(3, 2), test::Sequence(17, 3),
                              test::Trailer()});
     test::RecordingDisplay display;
@@ -41,7 +46,7 @@ TEST_F(FaultTest, FullDiskWhileWritingFixedFile) {
     const RepairResult result = RepairFile(kInput, display);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failure,
-              std::string("Could not write the FIXED file \"") + kFixed +
+              "Could not write the FIXED file \"" + kFixed +
                   "\": No space left on device. The repair was stopped and the incomplete FIXED "
                   "file removed.");
     EXPECT_EQ(memfs::Find(kFixed), nullptr);
@@ -53,10 +58,11 @@ TEST_F(FaultTest, FullDiskWhileWritingSequenceFile) {
     memfs::TheVolume().spaceLeft = 10;
     const RepairResult result = RepairFile(kInput, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure.rfind("Could not write the sequence file \"/songs/smf_2.mid\": No space "
-                                   "left on device.", 0), 0u)
+    EXPECT_EQ(result.failure.rfind("Could not write the sequence file \"" + InFolder("smf_2.mid") +
+                                       "\": No space left on device.", 0),
+              0u)
         << result.failure;
-    EXPECT_EQ(memfs::Find("/songs/smf_2.mid"), nullptr);
+    EXPECT_EQ(memfs::Find(InFolder("smf_2.mid")), nullptr);
     EXPECT_EQ(memfs::Find(kFixed), nullptr);
     EXPECT_TRUE(display.notices.empty());  // the walk stopped before the notice
     ExpectInputKept();
