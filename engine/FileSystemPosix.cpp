@@ -29,7 +29,10 @@ bool IsOrdinaryFile(const std::string& path) {
 
 bool SetArchiveOnly(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false;
+    if (::lstat(path.c_str(), &info) != 0) return false;
+    // A link has no mode of its own; chmod would change the file it names,
+    // which may be the very input being repaired.
+    if (S_ISLNK(info.st_mode)) return true;
     return ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
 }
 

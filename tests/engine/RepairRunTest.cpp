@@ -49,6 +49,23 @@ TEST(RepairRun, OlderLongerFixedFileKeepsNothingOfItsOldContent) {
     EXPECT_EQ(test::ReadBytes(folder.PathOf("a FIXED.mfb")), image);
 }
 
+#ifndef _WIN32
+TEST(RepairRun, FixedPathLinkedToTheInputLeavesTheInputAlone) {
+    test::TempFolder folder;
+    const Bytes image = Cat({test::Sequence(17), test::Sequence(2), test::Trailer()});
+    const std::string input = folder.Write("a.mfb", image);
+    std::filesystem::permissions(test::FromUtf8(input), std::filesystem::perms::owner_read);
+    std::filesystem::create_symlink(test::FromUtf8(input), test::FromUtf8(folder.PathOf("a FIXED.mfb")));
+    test::RecordingDisplay display;
+    ASSERT_TRUE(RepairFile(input, display).ok);
+    EXPECT_EQ(test::ReadBytes(input), image);
+    EXPECT_EQ(std::filesystem::status(test::FromUtf8(input)).permissions(),
+              std::filesystem::perms::owner_read);
+    EXPECT_FALSE(std::filesystem::is_symlink(test::FromUtf8(folder.PathOf("a FIXED.mfb"))));
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("a FIXED.mfb")), Cat({test::Sequence(17), test::Trailer()}));
+}
+#endif
+
 TEST(RepairRun, TwoRunsInARowStartAfresh) {
     test::TempFolder folder;
     const std::string first = folder.Write(
