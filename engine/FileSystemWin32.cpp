@@ -99,23 +99,6 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
     return status;
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)) {}
-
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
-    if (this != &other) {
-        std::string ignored;
-        Close(ignored);
-        handle_ = std::exchange(other.handle_, kNoHandle);
-    }
-    return *this;
-}
-
-NativeFile::~NativeFile() {
-    std::string ignored;
-    Close(ignored);
-}
-
 NativeFile::OpenStatus NativeFile::OpenEmpty(const std::string& path, const FileIdentity& protect,
                                              std::string& reason) {
     std::string ignored;
