@@ -1,0 +1,40 @@
+#pragma once
+// Benchmark inputs of an exact size, the same bytes for the same seed on
+// every platform: real-looking All Sequence images (sound or lightly
+// damaged) and plain random bytes.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace seqwright::bench {
+
+enum class FixtureKind {
+    Sound,    // sequences of 17 tracks each, then a trailer chunk
+    Damaged,  // as Sound, with about one sequence in 16 damaged
+    Random,   // random bytes
+};
+
+std::optional<FixtureKind> ParseFixtureKind(std::string_view name);
+std::string_view FixtureKindName(FixtureKind kind);
+
+// The smallest size the kind can be made in (a sound image needs room for
+// one whole sequence and its trailer).
+std::uint64_t MinimumFixtureSize(FixtureKind kind);
+
+// Receives the fixture in pieces, in order; each piece is valid only
+// during the call.
+using FixtureSink = std::function<void(std::span<const std::uint8_t>)>;
+
+// Hands exactly `size` bytes to the sink. `size` must be at least
+// MinimumFixtureSize(kind).
+void WriteFixture(FixtureKind kind, std::uint64_t size, std::uint64_t seed,
+                  const FixtureSink& sink);
+
+std::vector<std::uint8_t> MakeFixture(FixtureKind kind, std::uint64_t size,
+                                      std::uint64_t seed = 1);
+
+}  // namespace seqwright::bench

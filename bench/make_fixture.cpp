@@ -1,0 +1,85 @@
+// Writes a benchmark input of an exact size:
+//   seqwright-make-fixture sound|damaged|random SIZE FILE [SEED]
+// SIZE is in bytes, or with K, M or G for KiB, MiB or GiB.
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "Fixture.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: seqwright-make-fixture sound|damaged|random SIZE FILE [SEED]\n"
+    "SIZE in bytes, or with K, M or G for KiB, MiB or GiB. The same SEED (1 when\n"
+    "left out) gives the same bytes.\n";
+
+bool ParseNumber(std::string_view text, std::uint64_t& value) {
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSize(std::string_view text, std::uint64_t& size) {
+    int shift = 0;
+    if (!text.empty()) {
+        switch (text.back()) {
+            case 'K': shift = 10; break;
+            case 'M': shift = 20; break;
+            case 'G': shift = 30; break;
+            default: break;
+        }
+    }
+    if (shift != 0) text.remove_suffix(1);
+    if (!ParseNumber(text, size) || size > (UINT64_MAX >> shift)) return false;
+    size <<= shift;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace seqwright::bench;
+    if (argc < 4 || argc > 5) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const auto kind = ParseFixtureKind(argv[1]);
+    std::uint64_t size = 0;
+    std::uint64_t seed = 1;
+    if (!kind || !ParseSize(argv[2], size) || (argc == 5 && !ParseNumber(argv[4], seed))) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (size < MinimumFixtureSize(*kind)) {
+        std::fprintf(stderr, "seqwright-make-fixture: a %s fixture needs at least %llu bytes\n",
+                     argv[1], static_cast<unsigned long long>(MinimumFixtureSize(*kind)));
+        return 2;
+    }
+
+    const char* path = argv[3];
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "seqwright-make-fixture: cannot create %s: %s\n", path,
+                     std::strerror(errno));
+        return 2;
+    }
+    static char buffer[1 << 20];
+    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
+    bool ok = true;
+    WriteFixture(*kind, size, seed, [&](std::span<const std::uint8_t> piece) {
+        if (ok && std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) ok = false;
+    });
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "seqwright-make-fixture: cannot write %s: %s\n", path,
+                     std::strerror(errno));
+        std::remove(path);
+        return 2;
+    }
+    return 0;
+}
