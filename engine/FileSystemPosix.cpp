@@ -1,6 +1,7 @@
 // POSIX side of the file layer.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,26 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+}
+
+// Sizes the image without a page fault for every 4 KiB of it: the first
+// touch of fresh memory, not the read, is most of a large load's time, and
+// huge pages where the system grants them cut the faults 512-fold.
+void SizeForLoad(std::vector<std::uint8_t>& bytes, std::size_t size) {
+    bytes.clear();
+    bytes.reserve(size);
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (size >= kHugePage) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const auto begin = (start + page - 1) & ~(page - 1);
+        const auto end = (start + size) & ~(page - 1);
+        // Only a hint: without it the load is slower, never wrong.
+        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+    bytes.resize(size);
 }
 
 }  // namespace
@@ -58,7 +79,7 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
         status = LoadStatus::TooLarge;
     } else {
         identity = IdentityOf(info);
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        SizeForLoad(bytes, static_cast<std::size_t>(info.st_size));
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
