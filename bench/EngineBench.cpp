@@ -133,15 +133,16 @@ void BM_LoadAndWriteFloor(benchmark::State& state) {
     const std::string input = InputFile(FixtureKind::Sound);
     const std::string output = (Scratch().Path() / "copy.mfb").string();
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes;
+        seqwright::fs::InputImage image;
         seqwright::fs::FileIdentity identity;
         std::string reason;
         seqwright::fs::NativeFile file;
         const bool ok =
-            seqwright::fs::LoadWholeFile(input, UINT32_MAX, bytes, identity, reason) ==
+            seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity, reason) ==
                 seqwright::fs::LoadStatus::Ok &&
             file.OpenEmpty(output, identity, reason) == seqwright::fs::NativeFile::OpenStatus::Ok &&
-            file.WriteAt(0, bytes.data(), bytes.size(), reason) && file.Close(reason);
+            file.WriteAt(0, image.Bytes().data(), image.Bytes().size(), reason) &&
+            file.Close(reason);
         if (!ok) {
             state.SkipWithError(reason.c_str());
             break;

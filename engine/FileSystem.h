@@ -4,6 +4,7 @@
 // the system's own reason in plain words; nothing here shows or logs anything.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,41 @@ bool RemoveFile(const std::string& path);
 
 enum class LoadStatus { Ok, Failed, TooLarge };
 
-// Reads the whole file in one piece. Files above maxBytes are refused with
-// TooLarge before anything is read.
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
-                         std::vector<std::uint8_t>& bytes, FileIdentity& identity,
-                         std::string& reason);
+// The whole input file in memory, read only. A large file may be mapped
+// instead of read: the bytes are the same, and no fresh memory has to be
+// filled for them.
+class InputImage {
+public:
+    InputImage() = default;
+    InputImage(InputImage&& other) noexcept;
+    InputImage& operator=(InputImage&& other) noexcept;
+    InputImage(const InputImage&) = delete;
+    InputImage& operator=(const InputImage&) = delete;
+    ~InputImage();
+
+    std::span<const std::uint8_t> Bytes() const {
+        return mapped_ != nullptr ? std::span<const std::uint8_t>(mapped_, mappedSize_)
+                                  : std::span<const std::uint8_t>(buffer_);
+    }
+
+    // Takes bytes read into memory.
+    void Hold(std::vector<std::uint8_t> bytes);
+    // Takes a mapping of the file, released with it.
+    void HoldMapping(const std::uint8_t* start, std::size_t size);
+
+private:
+    void Release();
+    void Unmap();  // each file layer's own
+
+    std::vector<std::uint8_t> buffer_;
+    const std::uint8_t* mapped_ = nullptr;
+    std::size_t mappedSize_ = 0;
+};
+
+// Loads the whole file. Files above maxBytes are refused with TooLarge
+// before anything is read.
+LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                         FileIdentity& identity, std::string& reason);
 
 // An open output file. Move-only; closes itself (ignoring errors) if the
 // owner did not call Close.

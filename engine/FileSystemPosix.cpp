@@ -59,9 +59,40 @@ bool SetArchiveOnly(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
-                         std::vector<std::uint8_t>& bytes, FileIdentity& identity,
-                         std::string& reason) {
+namespace {
+
+// Inputs this large are mapped rather than read. An All Sequence file is far
+// smaller; the mapping serves batch work on large files, where filling fresh
+// memory costs more than the whole repair.
+constexpr std::uint64_t kMapAtLeast = std::uint64_t{16} << 20;
+
+LoadStatus ReadAll(int fd, std::size_t size, InputImage& image, std::string& reason) {
+    std::vector<std::uint8_t> bytes;
+    SizeForLoad(bytes, size);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reason = SystemReason(errno);
+            return LoadStatus::Failed;
+        }
+        if (got == 0) {
+            reason = "the file became shorter while it was read";
+            return LoadStatus::Failed;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    image.Hold(std::move(bytes));
+    return LoadStatus::Ok;
+}
+
+}  // namespace
+
+void InputImage::Unmap() { ::munmap(const_cast<std::uint8_t*>(mapped_), mappedSize_); }
+
+LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                         FileIdentity& identity, std::string& reason) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         reason = SystemReason(errno);
@@ -79,26 +110,24 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
         status = LoadStatus::TooLarge;
     } else {
         identity = IdentityOf(info);
-        SizeForLoad(bytes, static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                reason = SystemReason(errno);
-                status = LoadStatus::Failed;
-                break;
-            }
-            if (got == 0) {
-                reason = "the file became shorter while it was read";
-                status = LoadStatus::Failed;
-                break;
-            }
-            done += static_cast<std::size_t>(got);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* mapped = MAP_FAILED;
+        if (size >= kMapAtLeast) {
+#ifdef MAP_POPULATE
+            constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
+#else
+            constexpr int kFlags = MAP_PRIVATE;
+#endif
+            mapped = ::mmap(nullptr, size, PROT_READ, kFlags, fd, 0);
+        }
+        if (mapped != MAP_FAILED) {
+            image.HoldMapping(static_cast<const std::uint8_t*>(mapped), size);
+        } else {
+            status = ReadAll(fd, size, image, reason);
         }
     }
     ::close(fd);
-    if (status != LoadStatus::Ok) bytes.clear();
+    if (status != LoadStatus::Ok) image = InputImage();
     return status;
 }
 
@@ -128,7 +157,9 @@ NativeFile::OpenStatus NativeFile::OpenEmpty(const std::string& path, const File
         ::close(fd);
         return OpenStatus::Failed;
     }
-    if (::ftruncate(fd, 0) != 0) {
+    // A new file is empty already; truncating it anyway would make the file
+    // system write it back at once on close.
+    if (info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
         reason = SystemReason(errno);
         ::close(fd);
         return OpenStatus::Failed;

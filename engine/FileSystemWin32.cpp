@@ -52,9 +52,12 @@ bool SetArchiveOnly(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
 
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
-                         std::vector<std::uint8_t>& bytes, FileIdentity& identity,
-                         std::string& reason) {
+// Read, never mapped: a mapped file on a stick or a share that goes away
+// would end the program, where a failed read is reported.
+void InputImage::Unmap() {}
+
+LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                         FileIdentity& identity, std::string& reason) {
     const std::wstring wide = WidePath(path);
     if (IsFolder(AttributesOf(wide))) {
         reason = "it is a folder, not a file";
@@ -76,7 +79,7 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
         status = LoadStatus::TooLarge;
     } else {
         identity = IdentityOf(file);
-        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
         std::size_t done = 0;
         while (done < bytes.size()) {
             const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
@@ -93,9 +96,9 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
             }
             done += got;
         }
+        if (status == LoadStatus::Ok) image.Hold(std::move(bytes));
     }
     ::CloseHandle(file);
-    if (status != LoadStatus::Ok) bytes.clear();
     return status;
 }
 

@@ -5,31 +5,29 @@ namespace seqwright {
 fs::NativeFile::OpenStatus OutputFile::Open(const std::string& path,
                                             const fs::FileIdentity& protect) {
     path_ = path;
-    buffer_.clear();
+    pending_ = {};
     return file_.OpenEmpty(path, protect, reason_);
 }
 
 bool OutputFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
-    const bool continuesBuffer =
-        offset == bufferOffset_ + static_cast<std::int64_t>(buffer_.size());
-    if (!continuesBuffer || buffer_.size() + bytes.size() > capacity_) {
-        if (!Flush()) return false;
+    const bool continuesPending =
+        !pending_.empty() &&
+        offset == pendingOffset_ + static_cast<std::int64_t>(pending_.size()) &&
+        bytes.data() == pending_.data() + pending_.size();
+    if (continuesPending) {
+        pending_ = {pending_.data(), pending_.size() + bytes.size()};
+        return true;
     }
-    if (bytes.size() >= capacity_) {
-        return file_.WriteAt(offset, bytes.data(), bytes.size(), reason_);
-    }
-    if (buffer_.empty()) {
-        buffer_.reserve(capacity_);
-        bufferOffset_ = offset;
-    }
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    if (!Flush()) return false;
+    pending_ = bytes;
+    pendingOffset_ = offset;
     return true;
 }
 
 bool OutputFile::Flush() {
-    if (buffer_.empty()) return true;
-    const bool ok = file_.WriteAt(bufferOffset_, buffer_.data(), buffer_.size(), reason_);
-    buffer_.clear();
+    if (pending_.empty()) return true;
+    const bool ok = file_.WriteAt(pendingOffset_, pending_.data(), pending_.size(), reason_);
+    pending_ = {};
     return ok;
 }
 

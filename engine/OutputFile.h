@@ -1,13 +1,13 @@
 #pragma once
 // An output of the repair (the FIXED file or a sequence file), written at
-// explicit offsets. Kept sequences land back to back, so contiguous writes
-// are gathered into one buffer: a file of many small sequences then costs a
-// few large writes instead of one system call per sequence.
+// explicit offsets. Kept sequences land back to back, and most often they lie
+// back to back in the input too: such writes are joined into one, straight
+// from the input image, so a file of many small sequences costs a few large
+// writes and no copy.
 
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "FileSystem.h"
 
@@ -15,9 +15,9 @@ namespace seqwright {
 
 class OutputFile {
 public:
-    explicit OutputFile(std::size_t bufferBytes = 1 << 20) : capacity_(bufferBytes) {}
-
     fs::NativeFile::OpenStatus Open(const std::string& path, const fs::FileIdentity& protect);
+    // Borrows the bytes: they must stay as they are until Close, as the
+    // input image does for the whole run.
     bool WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
     bool Close();
 
@@ -31,9 +31,8 @@ private:
     std::string path_;
     std::string reason_;
     fs::NativeFile file_;
-    std::size_t capacity_;
-    std::vector<std::uint8_t> buffer_;
-    std::int64_t bufferOffset_ = 0;
+    std::span<const std::uint8_t> pending_;
+    std::int64_t pendingOffset_ = 0;
 };
 
 }  // namespace seqwright

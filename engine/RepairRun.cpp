@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <limits>
-#include <vector>
+#include <span>
 
 #include "ChunkWalk.h"
 #include "FileSystem.h"
@@ -30,11 +30,11 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
 
     // The input is loaded before the older FIXED file goes, so that an input
     // that cannot be read leaves every file as it was.
-    std::vector<std::uint8_t> image;
+    fs::InputImage loaded;
     fs::FileIdentity input;
     std::string reason;
     constexpr auto kMaxImage = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    switch (fs::LoadWholeFile(inputPath, kMaxImage, image, input, reason)) {
+    switch (fs::LoadWholeFile(inputPath, kMaxImage, loaded, input, reason)) {
         case fs::LoadStatus::Failed:
             return Failed(result, "Could not read " + Quoted(inputPath) + ": " + reason + ".");
         case fs::LoadStatus::TooLarge:
@@ -43,6 +43,7 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
         case fs::LoadStatus::Ok:
             break;
     }
+    const std::span<const std::uint8_t> image = loaded.Bytes();
     if (image.empty()) {
         return Failed(result, Quoted(inputPath) + " is empty: there is nothing to repair.");
     }

@@ -95,7 +95,7 @@ std::string SequenceTriage::QuotedNoticePath() const {
 
 bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
     const std::string path = SequenceFilePath();
-    OutputFile file(0);
+    OutputFile file;
     switch (file.Open(path, input_)) {
         case fs::NativeFile::OpenStatus::IsProtected:
             // An input named like a sequence file: it already holds the

@@ -69,9 +69,10 @@ bool RemoveFile(const std::string& path) {
     return true;
 }
 
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
-                         std::vector<std::uint8_t>& bytes, FileIdentity& identity,
-                         std::string& reason) {
+void InputImage::Unmap() {}
+
+LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                         FileIdentity& identity, std::string& reason) {
     const memfs::File* file = memfs::Find(path);
     if (file == nullptr || file->folder) {
         reason = file == nullptr ? "No such file or directory" : "it is a folder, not a file";
@@ -79,7 +80,7 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes,
     }
     if (file->bytes.size() > maxBytes) return LoadStatus::TooLarge;
     // Exactly the file's size, so that the sanitizers catch any read past it.
-    bytes = std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end());
+    image.Hold(std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end()));
     identity = {1, file->node, true};
     return LoadStatus::Ok;
 }

@@ -1,0 +1,62 @@
+// What the file layers share: ownership of an open output file and of the
+// input image. Opening, mapping, writing and closing live with each layer.
+
+#include <utility>
+
+#include "FileSystem.h"
+
+namespace seqwright::fs {
+
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        std::string ignored;
+        Close(ignored);
+        handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+}
+
+NativeFile::~NativeFile() {
+    std::string ignored;
+    Close(ignored);
+}
+
+InputImage::InputImage(InputImage&& other) noexcept
+    : buffer_(std::move(other.buffer_)),
+      mapped_(std::exchange(other.mapped_, nullptr)),
+      mappedSize_(std::exchange(other.mappedSize_, 0)) {}
+
+InputImage& InputImage::operator=(InputImage&& other) noexcept {
+    if (this != &other) {
+        Release();
+        buffer_ = std::move(other.buffer_);
+        mapped_ = std::exchange(other.mapped_, nullptr);
+        mappedSize_ = std::exchange(other.mappedSize_, 0);
+    }
+    return *this;
+}
+
+InputImage::~InputImage() { Release(); }
+
+void InputImage::Hold(std::vector<std::uint8_t> bytes) {
+    Release();
+    buffer_ = std::move(bytes);
+}
+
+void InputImage::HoldMapping(const std::uint8_t* start, std::size_t size) {
+    Release();
+    mapped_ = start;
+    mappedSize_ = size;
+}
+
+void InputImage::Release() {
+    if (mapped_ != nullptr) Unmap();
+    mapped_ = nullptr;
+    mappedSize_ = 0;
+    buffer_.clear();
+}
+
+}  // namespace seqwright::fs
