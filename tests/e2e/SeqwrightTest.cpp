@@ -105,8 +105,10 @@ protected:
     }
 
     // Expects the box and its exact text, title, buttons, then presses `answer`.
+    // Skipped after a fatal failure, so that a broken run fails fast.
     void ExpectBoxAndAnswer(const std::string& text, const std::vector<int>& buttons, int answer,
                             const wchar_t* screenshot = nullptr) {
+        if (HasFatalFailure()) return;
         const auto box = NextBox();
         ASSERT_TRUE(box) << "no message box for: " << text << "\nwindows: " << Windows();
         EXPECT_EQ(Narrow(box->text), text);
@@ -126,6 +128,7 @@ protected:
 
     // The main window is back in its loop, with no box or dialog left.
     void ExpectIdle() {
+        if (HasFatalFailure()) return;
         EXPECT_FALSE(NextBox(kQuiet)) << "unexpected box; windows: " << Windows();
         EXPECT_FALSE(WaitForOpenDialog(*app, 0ms)) << "unexpected Open dialog";
         EXPECT_TRUE(app->Running());
