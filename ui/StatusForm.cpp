@@ -1,0 +1,221 @@
+#include "StatusForm.h"
+
+#include <cmath>
+#include <string>
+
+#include "Controls.h"
+#include "Dpi.h"
+#include "Fonts.h"
+#include "MessagePump.h"
+#include "PercentBar.h"
+#include "PictureBox.h"
+#include "StatusIds.h"
+#include "Twips.h"
+#include "WinText.h"
+
+namespace seqwright::ui::Status {
+
+namespace {
+
+// The program-wide handle of the one instance; empty when there is none.
+HWND gStatus = nullptr;
+
+constexpr const wchar_t* kClass = L"SeqwrightStatus";
+// No title bar, so no system menu and no way to move it; a tool window has no
+// task bar button, and the window has no owner.
+constexpr DWORD kStyle = WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW;
+
+constexpr int kClientWidth = 6750;
+constexpr int kClientHeight = 1110;
+constexpr TwipsBox kLabel1{120, 90, 6555, 495};
+constexpr TwipsBox kPicture1{120, 660, 6495, 375};  // outer size, border included
+constexpr TwipsBox kLabel2{3000, 70, 495, 375};     // in Picture1
+constexpr TwipsBox kShape1{0, 0, 15, 345};          // in Picture1
+
+struct StatusState {
+    HFONT dialogFont = nullptr;
+    HFONT percentFont = nullptr;
+};
+
+StatusState* StateOf(HWND window) {
+    return reinterpret_cast<StatusState*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+HWND Control(int id) {
+    if (id == kLabel2Id || id == kShape1Id) return ::GetDlgItem(::GetDlgItem(gStatus, kPicture1Id), id);
+    return ::GetDlgItem(gStatus, id);
+}
+
+// ---- Steps of the form --------------------------------------------------
+
+// Once per instance, before it is first shown.
+void Form_Load(HWND window) {
+    CentreOnScreen(window);
+    // Centred with Picture1's outer width, as designed: 6495 / 2 - 495 / 2 = 3000.
+    const double left = kPicture1.width / 2.0 - kLabel2.width / 2.0;
+    PlaceInTwips(Control(kLabel2Id),
+                 {static_cast<int>(std::lround(left)), kLabel2.top, kLabel2.width, kLabel2.height},
+                 DpiOf(window));
+    RepaintNow(window);
+    ProcessWaitingMessages();
+}
+
+void Form_Activate(HWND window) { RepaintNow(window); }
+
+void Label1_Change() {
+    ::UpdateWindow(Control(kStatusLabel1Id));
+    ProcessWaitingMessages();
+}
+
+void Label2_Change() {
+    HWND bar = Control(kShape1Id);
+    const UINT dpi = DpiOf(gStatus);
+    const float width = BarWidthTwips(kPicture1.width, PercentNumber(win::Narrow(TextOf(Control(kLabel2Id)))));
+    ::SetWindowPos(bar, nullptr, 0, 0, TwipsToPixels(static_cast<int>(std::lround(width)), dpi),
+                   TwipsToPixels(kShape1.height, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Not owned by the main window, so a click there can hide it: bring it
+    // back without taking the activation away from the user.
+    ::SetWindowPos(gStatus, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RepaintNow(Control(kLabel2Id));
+    RepaintNow(bar);
+    ProcessWaitingMessages();
+}
+
+void Form_Unload() { gStatus = nullptr; }
+
+void Form_Terminate() { ProcessWaitingMessages(); }
+
+// ---- Messages -----------------------------------------------------------
+
+LRESULT OnCreate(HWND window) {
+    auto* state = new StatusState;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    const UINT dpi = DpiOf(window);
+    state->dialogFont = CreateDialogFont(dpi);
+    state->percentFont = CreatePercentFont(dpi);
+
+    HWND label1 = CreateChild(window, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, kStatusLabel1Id);
+    HWND picture1 =
+        CreateChild(window, kPictureBoxClass, L"", WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, kPicture1Id);
+    HWND label2 = CreateChild(picture1, L"STATIC", L"", SS_OWNERDRAW, 0, kLabel2Id);
+    HWND shape1 = CreateChild(picture1, kBarClass, L"", WS_CLIPSIBLINGS, 0, kShape1Id);
+    if (label1 == nullptr || picture1 == nullptr || label2 == nullptr || shape1 == nullptr) return -1;
+    // The percent text lies above the bar.
+    ::SetWindowPos(label2, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    UseFont(label1, state->dialogFont);
+    UseFont(label2, state->percentFont);
+
+    SetClientSizeInTwips(window, kClientWidth, kClientHeight, dpi);
+    PlaceInTwips(label1, kLabel1, dpi);
+    PlaceInTwips(picture1, kPicture1, dpi);
+    PlaceInTwips(label2, kLabel2, dpi);
+    PlaceInTwips(shape1, kShape1, dpi);
+    return 0;
+}
+
+LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+    // Only a switch from another of the program's windows counts.
+    HWND previous = reinterpret_cast<HWND>(lParam);
+    const bool fromUs =
+        previous == nullptr || ::GetWindowThreadProcessId(previous, nullptr) == ::GetCurrentThreadId();
+    if (LOWORD(wParam) != WA_INACTIVE && fromUs) Form_Activate(window);
+    return 0;
+}
+
+// The window exists only while a file is repaired, all of it under the busy
+// pointer.
+LRESULT OnSetCursor() {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+}
+
+void OnNcDestroy(HWND window) {
+    StatusState* state = StateOf(window);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (state == nullptr) return;
+    if (state->dialogFont != nullptr) ::DeleteObject(state->dialogFont);
+    if (state->percentFont != nullptr) ::DeleteObject(state->percentFont);
+    delete state;
+}
+
+LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            return OnCreate(window);
+        case WM_ACTIVATE:
+            return OnActivate(window, wParam, lParam);
+        case WM_SETCURSOR:
+            return OnSetCursor();
+        case WM_DESTROY:
+            Form_Unload();
+            return 0;
+        case WM_NCDESTROY:
+            OnNcDestroy(window);
+            return 0;
+        default:
+            return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+// Any use while the handle is empty creates and loads a new instance.
+HWND Instance() {
+    if (gStatus == nullptr) {
+        gStatus = ::CreateWindowExW(kExStyle, kClass, L"", kStyle, 0, 0, 0, 0, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr);
+        if (gStatus != nullptr) Form_Load(gStatus);
+    }
+    return gStatus;
+}
+
+}  // namespace
+
+bool RegisterClasses(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = StatusProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_WAIT);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+    windowClass.lpszClassName = kClass;
+    return ::RegisterClassExW(&windowClass) != 0 && RegisterPictureBoxClasses(instance);
+}
+
+void Show() { ::ShowWindow(Instance(), SW_SHOW); }
+
+void SetStatusText(std::string_view text) {
+    Instance();
+    HWND label = Control(kStatusLabel1Id);
+    const std::wstring caption = win::Widen(text);
+    if (TextOf(label) == caption) return;
+    ::SetWindowTextW(label, caption.c_str());
+    Label1_Change();
+}
+
+void RepaintStatusText() {
+    Instance();
+    RepaintNow(Control(kStatusLabel1Id));
+}
+
+void SetPercentText(std::string_view text) {
+    Instance();
+    HWND label = Control(kLabel2Id);
+    const std::wstring caption = win::Widen(text);
+    if (TextOf(label) == caption) return;
+    ::SetWindowTextW(label, caption.c_str());
+    Label2_Change();
+}
+
+void RepaintPercentText() {
+    Instance();
+    RepaintNow(Control(kLabel2Id));
+}
+
+void Close() {
+    if (gStatus == nullptr) return;
+    ::ShowWindow(gStatus, SW_HIDE);
+    ::DestroyWindow(gStatus);  // the unload steps empty the handle
+    Form_Terminate();
+}
+
+}  // namespace seqwright::ui::Status

@@ -1,0 +1,31 @@
+#pragma once
+// The progress window (form Status): the status text above a white box in
+// which a yellow bar grows behind the percent text.
+//
+// At most one instance exists, behind one program-wide handle. Any use while
+// the handle is empty creates and loads a new, hidden instance; Close
+// destroys it and empties the handle, so every repaired file gets a fresh one.
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace seqwright::ui::Status {
+
+bool RegisterClasses(HINSTANCE instance);
+
+// Shows the instance, not modal and without an owner, and activates it.
+void Show();
+
+// Label1's caption: one line, or two separated by CR LF.
+void SetStatusText(std::string_view text);
+void RepaintStatusText();
+
+// Label2's caption: a whole number followed by "%".
+void SetPercentText(std::string_view text);
+void RepaintPercentText();
+
+// Hides and destroys the instance; the next use creates a new one.
+void Close();
+
+}  // namespace seqwright::ui::Status
