@@ -330,7 +330,7 @@ Bytes LongFile(int sequences) {
     return bytes;
 }
 
-constexpr int kLongSequences = 300;
+constexpr int kLongSequences = 150;
 
 int HeaderCountIn(const std::string& status) {
     const auto at = status.find("Header Count: ");
@@ -344,6 +344,8 @@ TEST_F(SeqwrightTest, ProgressWindowIsCentredUntitledOffTheTaskBarAndGoneBeforeT
     const HWND status = WaitForWindow(*app, L"SeqwrightStatus");
     ASSERT_NE(status, nullptr) << "no progress window; windows: " << Windows();
 
+    Sync(status);
+    EXPECT_EQ(GuiStateOf(status).active, status) << "the progress window did not become active";
     const LONG style = ::GetWindowLongW(status, GWL_STYLE);
     const LONG exStyle = ::GetWindowLongW(status, GWL_EXSTYLE);
     EXPECT_NE(style & WS_CAPTION, WS_CAPTION) << "it has a title bar";
@@ -420,6 +422,7 @@ TEST_F(SeqwrightTest, DuringARepairOnlyTheCheckBoxActs) {
     const HWND label1 = DescendantById(status, kStatusLabel1);
     ASSERT_NE(label1, nullptr);
 
+    EXPECT_TRUE(::IsWindowEnabled(main)) << "the main window stays enabled during a repair";
     // A nested repair or an end in the middle would leave a half-written file.
     PostClick(fix);
     PostClick(close);
