@@ -136,10 +136,11 @@ LRESULT OnActivate(MainFormState& form, WPARAM wParam) {
 }
 
 LRESULT OnSetCursor(MainFormState& form, WPARAM wParam, LPARAM lParam) {
-    // The default first, even when busy: it flashes a modal box whose
-    // disabled owner is clicked.
-    const LRESULT handled = ::DefWindowProcW(form.window, WM_SETCURSOR, wParam, lParam);
-    if (!form.busy) return handled;
+    if (!form.busy) return ::DefWindowProcW(form.window, WM_SETCURSOR, wParam, lParam);
+    // A click on the window while a notice is up: the default handling
+    // flashes the notice, which the hourglass must not take away.
+    const auto hitTest = static_cast<short>(LOWORD(lParam));
+    if (hitTest == HTERROR) ::DefWindowProcW(form.window, WM_SETCURSOR, wParam, lParam);
     ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     return TRUE;
 }

@@ -120,7 +120,9 @@ LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
     const bool fromUs =
         previous == nullptr || ::GetWindowThreadProcessId(previous, nullptr) == ::GetCurrentThreadId();
     if (LOWORD(wParam) != WA_INACTIVE && fromUs) Form_Activate(window);
-    return 0;
+    // The default gives the window the keyboard focus, so that no key reaches
+    // the main window's controls while this one is active.
+    return ::DefWindowProcW(window, WM_ACTIVATE, wParam, lParam);
 }
 
 // The window exists only while a file is repaired, all of it under the busy
