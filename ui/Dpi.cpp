@@ -11,8 +11,8 @@ using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT
 template <typename Fn>
 Fn User32Function(const char* name) {
     // Through void (*)() so that GCC accepts the cast of FARPROC.
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(
-        ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name)));
+    return reinterpret_cast<Fn>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name)));
 }
 
 UINT SystemDpi() {

@@ -32,9 +32,9 @@ void RunFixLoop(MainFormState& form) {
         if (path.empty()) return;
         WindowDisplay display(form);
         const RepairResult result = RepairFile(path, display);
-        const bool another = result.ok
-                                 ? AsksForAnother(form.window, SummaryText(path, result), MB_ICONQUESTION)
-                                 : AsksForAnother(form.window, FailureText(result), MB_ICONERROR);
+        const bool another =
+            result.ok ? AsksForAnother(form.window, SummaryText(path, result), MB_ICONQUESTION)
+                      : AsksForAnother(form.window, FailureText(result), MB_ICONERROR);
         if (!another) return;
     }
 }

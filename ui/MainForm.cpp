@@ -52,7 +52,8 @@ TwipsBox InFrame1(const TwipsBox& box) {
 void Layout(MainFormState& form, UINT dpi) {
     HFONT oldFont = form.font;
     form.font = CreateDialogFont(dpi);
-    for (HWND control : {form.frame1, form.label1, form.check1, form.command1[0], form.command1[1]}) {
+    for (HWND control :
+         {form.frame1, form.label1, form.check1, form.command1[0], form.command1[1]}) {
         UseFont(control, form.font);
     }
     if (oldFont != nullptr) ::DeleteObject(oldFont);
@@ -98,13 +99,14 @@ LRESULT OnCreate(MainFormState& form) {
     HWND window = form.window;
     form.command1[0] = CreateChild(window, L"BUTTON", L"Fix .MFB file",
                                    BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, kCommand1Id[0]);
-    form.command1[1] = CreateChild(window, L"BUTTON", L"Close", BS_PUSHBUTTON | WS_TABSTOP, 0,
-                                   kCommand1Id[1]);
-    form.check1 = CreateChild(window, L"BUTTON", L"Create 1-SEQ", BS_AUTOCHECKBOX | WS_TABSTOP, 0,
-                              kCheck1Id);
+    form.command1[1] =
+        CreateChild(window, L"BUTTON", L"Close", BS_PUSHBUTTON | WS_TABSTOP, 0, kCommand1Id[1]);
+    form.check1 =
+        CreateChild(window, L"BUTTON", L"Create 1-SEQ", BS_AUTOCHECKBOX | WS_TABSTOP, 0, kCheck1Id);
     form.label1 = CreateChild(window, L"STATIC", kDescription, SS_LEFT | SS_NOPREFIX, 0, kLabel1Id);
     form.frame1 = CreateChild(window, L"BUTTON", L"Description", BS_GROUPBOX, 0, kFrame1Id);
-    for (HWND control : {form.command1[0], form.command1[1], form.check1, form.label1, form.frame1}) {
+    for (HWND control :
+         {form.command1[0], form.command1[1], form.check1, form.label1, form.frame1}) {
         if (control == nullptr) return -1;
     }
     StackInOrder({form.command1[0], form.command1[1], form.check1, form.label1, form.frame1});

@@ -43,7 +43,8 @@ StatusState* StateOf(HWND window) {
 }
 
 HWND Control(int id) {
-    if (id == kLabel2Id || id == kShape1Id) return ::GetDlgItem(::GetDlgItem(gStatus, kPicture1Id), id);
+    if (id == kLabel2Id || id == kShape1Id)
+        return ::GetDlgItem(::GetDlgItem(gStatus, kPicture1Id), id);
     return ::GetDlgItem(gStatus, id);
 }
 
@@ -71,7 +72,8 @@ void Label1_Change() {
 void Label2_Change() {
     HWND bar = Control(kShape1Id);
     const UINT dpi = DpiOf(gStatus);
-    const float width = BarWidthTwips(kPicture1.width, PercentNumber(win::Narrow(TextOf(Control(kLabel2Id)))));
+    const float width =
+        BarWidthTwips(kPicture1.width, PercentNumber(win::Narrow(TextOf(Control(kLabel2Id)))));
     ::SetWindowPos(bar, nullptr, 0, 0, TwipsToPixels(static_cast<int>(std::lround(width)), dpi),
                    TwipsToPixels(kShape1.height, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Not owned by the main window, so a click there can hide it: bring it
@@ -100,7 +102,8 @@ LRESULT OnCreate(HWND window) {
         CreateChild(window, kPictureBoxClass, L"", WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, kPicture1Id);
     HWND label2 = CreateChild(picture1, L"STATIC", L"", SS_OWNERDRAW, 0, kLabel2Id);
     HWND shape1 = CreateChild(picture1, kBarClass, L"", WS_CLIPSIBLINGS, 0, kShape1Id);
-    if (label1 == nullptr || picture1 == nullptr || label2 == nullptr || shape1 == nullptr) return -1;
+    if (label1 == nullptr || picture1 == nullptr || label2 == nullptr || shape1 == nullptr)
+        return -1;
     // The percent text lies above the bar.
     ::SetWindowPos(label2, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UseFont(label1, state->dialogFont);
@@ -117,8 +120,8 @@ LRESULT OnCreate(HWND window) {
 LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
     // Only a switch from another of the program's windows counts.
     HWND previous = reinterpret_cast<HWND>(lParam);
-    const bool fromUs =
-        previous == nullptr || ::GetWindowThreadProcessId(previous, nullptr) == ::GetCurrentThreadId();
+    const bool fromUs = previous == nullptr ||
+                        ::GetWindowThreadProcessId(previous, nullptr) == ::GetCurrentThreadId();
     if (LOWORD(wParam) != WA_INACTIVE && fromUs) Form_Activate(window);
     // The default gives the window the keyboard focus, so that no key reaches
     // the main window's controls while this one is active.

@@ -6,9 +6,7 @@
 
 namespace seqwright::ui {
 
-int TwipsToPixels(int twips, UINT dpi) {
-    return ::MulDiv(twips, static_cast<int>(dpi), 1440);
-}
+int TwipsToPixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), 1440); }
 
 void PlaceInTwips(HWND control, const TwipsBox& box, UINT dpi) {
     ::SetWindowPos(control, nullptr, TwipsToPixels(box.left, dpi), TwipsToPixels(box.top, dpi),
