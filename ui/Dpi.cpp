@@ -6,7 +6,6 @@ namespace {
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
 
 template <typename Fn>
 Fn User32Function(const char* name) {
@@ -42,24 +41,6 @@ RECT OuterRectFor(RECT client, DWORD style, DWORD exStyle, UINT dpi) {
         ::AdjustWindowRectEx(&outer, style, FALSE, exStyle);
     }
     return outer;
-}
-
-LOGFONTW MessageFontAt(UINT dpi) {
-    const auto parametersForDpi =
-        User32Function<SystemParametersInfoForDpiFn>("SystemParametersInfoForDpi");
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (parametersForDpi != nullptr &&
-        parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-        return metrics.lfMessageFont;
-    }
-    metrics = {};
-    metrics.cbSize = sizeof metrics;
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    // Given for the system DPI: scale it to the window's.
-    LOGFONTW font = metrics.lfMessageFont;
-    font.lfHeight = ::MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
-    return font;
 }
 
 }  // namespace seqwright::ui

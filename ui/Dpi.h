@@ -13,8 +13,4 @@ UINT DpiOf(HWND window);
 // The outer rectangle of a window whose client area is `client`.
 RECT OuterRectFor(RECT client, DWORD style, DWORD exStyle, UINT dpi);
 
-// The system's message font (the one message boxes and dialogs use), sized
-// for `dpi`.
-LOGFONTW MessageFontAt(UINT dpi);
-
 }  // namespace seqwright::ui

@@ -5,8 +5,8 @@
 
 namespace seqwright::ui {
 
-// For every control without a set font: the system's message font at `dpi`
-// (a window's default would be the old bitmap System font).
+// For every control without a set font: the system's dialog font, "MS Shell
+// Dlg 2" at 8 points (a window's default would be the old bitmap System font).
 HFONT CreateDialogFont(UINT dpi);
 
 // The percent text: "MS Sans Serif" 8.25 points, bold, ANSI character set.
