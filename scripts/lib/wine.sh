@@ -51,21 +51,31 @@ start_xvfb() {
     export DISPLAY=":$display"
 }
 
-# A prefix is made once per build folder and reused.
-wine_prefix_setup() {
+# Makes the prefix in WINEPREFIX once; later calls reuse it.
+wine_prefix_create() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         log "creating the Wine prefix $WINEPREFIX"
         WINEDLLOVERRIDES="mscoree,mshtml=" timeout 180 wineboot -i >/dev/null 2>&1
         timeout 60 wineserver -w
     fi
-    # Without a window manager Wine must draw its own frames (no 2 s stalls).
-    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+}
+
+# Tahoma and MS Sans Serif of fonts-wine, which the windows are designed for.
+wine_link_fonts() {
     local fonts="$WINEPREFIX/drive_c/windows/Fonts"
     mkdir -p "$fonts"
     local font
     for font in /usr/share/wine/fonts/*.ttf; do
-        [ -e "$font" ] && [ ! -e "$fonts/$(basename "$font")" ] && ln -s "$font" "$fonts/"
+        if [ -e "$font" ] && [ ! -e "$fonts/$(basename "$font")" ]; then ln -s "$font" "$fonts/"; fi
     done
+}
+
+# The tests' prefix, on an X server without a window manager.
+wine_prefix_setup() {
+    wine_prefix_create
+    # Without a window manager Wine must draw its own frames (no 2 s stalls).
+    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wine_link_fonts
     timeout 60 wineserver -k || true
     timeout 60 wineserver -p
     # The first program starts Wine's background services, which keep its
