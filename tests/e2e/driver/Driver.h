@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "WinText.h"
+
 namespace seqwright::e2e {
 
 using namespace std::chrono_literals;
@@ -21,8 +23,9 @@ using Duration = std::chrono::milliseconds;
 // well within CTest's timeout.
 inline constexpr Duration kWindowTimeout = 15s;
 
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view utf16);
+// Texts are UTF-8 on our side, UTF-16 at the windows.
+using win::Narrow;
+using win::Widen;
 
 // Asks `done` every `step` until it returns true or `timeout` has passed;
 // returns its last answer.
