@@ -8,6 +8,10 @@
 #include "FileSystem.h"
 #include "TempFolder.h"
 
+#ifdef _WIN32
+#include "WindowsConsole.h"
+#endif
+
 namespace seqwright {
 namespace {
 
@@ -105,6 +109,17 @@ TEST_F(CliTest, DoubleDashEndsOptions) {
     EXPECT_EQ(RunCliWith({"--", input}).status, 0);
     EXPECT_TRUE(folder.Exists("-odd FIXED.mfb"));
 }
+
+#ifdef _WIN32
+TEST(WindowsArguments, ArriveAsUtf8WithBackslashes) {
+    wchar_t program[] = L"seqwright-cli.exe";
+    wchar_t option[] = L"--create-1-seq";
+    wchar_t path[] = L"C:/Songs/\u00dcbungen/a.mfb";
+    wchar_t* argv[] = {program, option, path};
+    EXPECT_EQ(cli::Utf8Arguments(3, argv),
+              (std::vector<std::string>{"--create-1-seq", "C:\\Songs\\\xC3\x9C" "bungen\\a.mfb"}));
+}
+#endif
 
 }  // namespace
 }  // namespace seqwright
