@@ -22,7 +22,7 @@ using seqwright::bench::FixtureKind;
 constexpr std::uint64_t kImageBytes = 4 << 20;
 
 class NullDisplay final : public seqwright::RunDisplay {
-public:
+  public:
     void BusyPointerOn() override {}
     void BusyPointerOff() override {}
     void ShowProgress() override {}
@@ -36,7 +36,7 @@ public:
 };
 
 class CountingHandler final : public seqwright::ChunkHandler {
-public:
+  public:
     void TrackFound(std::int32_t) override { ++tracks; }
     void HeaderFound(std::int32_t) override { ++headers; }
     void TrailerFound(std::int32_t) override { ++trailers; }
@@ -54,7 +54,7 @@ const std::vector<std::uint8_t>& Image(FixtureKind kind) {
 
 // A folder of its own for the benchmark's files, removed at exit.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
         std::random_device random;
         path_ = std::filesystem::temp_directory_path() /
@@ -67,7 +67,7 @@ public:
     }
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -102,10 +102,12 @@ void BM_Walk(benchmark::State& state, FixtureKind kind) {
         seqwright::WalkChunks(image, static_cast<std::int32_t>(image.size()), handler, display);
         benchmark::DoNotOptimize(handler.tracks);
     }
-    if (kind == FixtureKind::Sound && (handler.trailers != 1 || handler.tracks != 17 * handler.headers)) {
+    if (kind == FixtureKind::Sound &&
+        (handler.trailers != 1 || handler.tracks != 17 * handler.headers)) {
         state.SkipWithError("the sound image did not walk as 17-track sequences and a trailer");
     }
-    state.counters["chunks"] = static_cast<double>(handler.tracks + handler.headers + handler.trailers);
+    state.counters["chunks"] =
+        static_cast<double>(handler.tracks + handler.headers + handler.trailers);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 

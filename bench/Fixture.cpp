@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 // splitmix64, with our own bounded draws: the standard distributions differ
 // between standard libraries, and a fixture must not.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
 
     std::uint64_t Next() {
@@ -29,7 +29,7 @@ public:
     }
     bool OneIn(std::uint32_t n) { return Below(n) == 0; }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -48,8 +48,7 @@ constexpr std::size_t kMaxForeignBytes = 511;
 constexpr std::size_t kSequenceBound = kHeaderChunk + kChunkHeader + kMaxConductorData +
                                        17 * (kChunkHeader + kMaxTrackData) + kMaxForeignBytes;
 constexpr std::size_t kMaxTrailerData = 64;
-constexpr std::size_t kSmallestSequence =
-    kHeaderChunk + 17 * (kChunkHeader + kMinTrackData);
+constexpr std::size_t kSmallestSequence = kHeaderChunk + 17 * (kChunkHeader + kMinTrackData);
 
 void PutBigEndian32(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value >> 24);
@@ -194,7 +193,8 @@ std::size_t BeginTrack(Sequence& sequence) {
 void BuildSequence(Sequence& sequence, int trackCount, Rng& rng) {
     BeginSequence(sequence, trackCount);
     std::size_t start = BeginTrack(sequence);
-    AppendConductorData(sequence.bytes, kMinTrackData + rng.Below(kMaxConductorData - kMinTrackData + 1), rng);
+    AppendConductorData(sequence.bytes,
+                        kMinTrackData + rng.Below(kMaxConductorData - kMinTrackData + 1), rng);
     EndChunk(sequence.bytes, start);
     for (int t = 1; t < trackCount; ++t) {
         start = BeginTrack(sequence);
@@ -257,8 +257,7 @@ void Damage(Sequence& sequence, Rng& rng) {
     }
 }
 
-void WriteSequences(bool damaged, std::uint64_t size, std::uint64_t seed,
-                    const FixtureSink& sink) {
+void WriteSequences(bool damaged, std::uint64_t size, std::uint64_t seed, const FixtureSink& sink) {
     Rng rng(seed);
     const std::size_t trailerData = 24 + rng.Below(kMaxTrailerData - 24 + 1);
     const std::uint64_t budget = size - kChunkHeader - trailerData;
@@ -292,7 +291,8 @@ void WriteRandom(std::uint64_t size, std::uint64_t seed, const FixtureSink& sink
     Rng rng(seed);
     Bytes piece(1 << 20);
     while (size > 0) {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, piece.size()));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, piece.size()));
         for (std::size_t i = 0; i < count; i += 8) {
             const std::uint64_t word = rng.Next();
             for (std::size_t k = 0; k < 8 && i + k < count; ++k) {

@@ -34,7 +34,6 @@ using FixtureSink = std::function<void(std::span<const std::uint8_t>)>;
 void WriteFixture(FixtureKind kind, std::uint64_t size, std::uint64_t seed,
                   const FixtureSink& sink);
 
-std::vector<std::uint8_t> MakeFixture(FixtureKind kind, std::uint64_t size,
-                                      std::uint64_t seed = 1);
+std::vector<std::uint8_t> MakeFixture(FixtureKind kind, std::uint64_t size, std::uint64_t seed = 1);
 
 }  // namespace seqwright::bench

@@ -28,10 +28,17 @@ bool ParseSize(std::string_view text, std::uint64_t& size) {
     int shift = 0;
     if (!text.empty()) {
         switch (text.back()) {
-            case 'K': shift = 10; break;
-            case 'M': shift = 20; break;
-            case 'G': shift = 30; break;
-            default: break;
+            case 'K':
+                shift = 10;
+                break;
+            case 'M':
+                shift = 20;
+                break;
+            case 'G':
+                shift = 30;
+                break;
+            default:
+                break;
         }
     }
     if (shift != 0) text.remove_suffix(1);

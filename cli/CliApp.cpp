@@ -27,10 +27,13 @@ constexpr const char* kUsage =
 // Notices go to standard output as they happen; the progress line, when
 // standard error is a terminal, is redrawn only when the percentage changes.
 class ConsoleDisplay final : public RunDisplay {
-public:
+  public:
     ConsoleDisplay(std::ostream& out, std::ostream& err, bool progress, bool create1Seq,
                    std::string fileName)
-        : out_(out), err_(err), progress_(progress), create1Seq_(create1Seq),
+        : out_(out),
+          err_(err),
+          progress_(progress),
+          create1Seq_(create1Seq),
           fileName_(std::move(fileName)) {}
 
     void BusyPointerOn() override {}
@@ -55,7 +58,7 @@ public:
     }
     bool Create1SeqTicked() override { return create1Seq_; }
 
-private:
+  private:
     std::ostream& out_;
     std::ostream& err_;
     bool progress_;

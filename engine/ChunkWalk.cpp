@@ -28,7 +28,8 @@ std::int64_t ScanForKnownId(std::span<const std::uint8_t> image, std::int64_t fr
     const auto lastCandidate = static_cast<std::int64_t>(image.size()) - 4;
     const auto* base = image.data();
     while (from <= lastCandidate) {
-        const void* hit = std::memchr(base + from, 'M', static_cast<std::size_t>(lastCandidate - from + 1));
+        const void* hit =
+            std::memchr(base + from, 'M', static_cast<std::size_t>(lastCandidate - from + 1));
         if (hit == nullptr) return -1;
         from = static_cast<const std::uint8_t*>(hit) - base;
         if (KindAt(image, from) != ChunkKind::Unknown) return from;

@@ -13,7 +13,7 @@ namespace seqwright {
 
 // What the walk reports. SequenceTriage is the real one; tests record calls.
 class ChunkHandler {
-public:
+  public:
     virtual ~ChunkHandler() = default;
     virtual void TrackFound(std::int32_t offset) = 0;
     virtual void HeaderFound(std::int32_t offset) = 0;

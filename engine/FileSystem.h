@@ -38,7 +38,7 @@ enum class LoadStatus { Ok, Failed, TooLarge };
 // instead of read: the bytes are the same, and no fresh memory has to be
 // filled for them.
 class InputImage {
-public:
+  public:
     InputImage() = default;
     InputImage(InputImage&& other) noexcept;
     InputImage& operator=(InputImage&& other) noexcept;
@@ -56,7 +56,7 @@ public:
     // Takes a mapping of the file, released with it.
     void HoldMapping(const std::uint8_t* start, std::size_t size);
 
-private:
+  private:
     void Release();
     void Unmap();  // each file layer's own
 
@@ -73,7 +73,7 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
 // An open output file. Move-only; closes itself (ignoring errors) if the
 // owner did not call Close.
 class NativeFile {
-public:
+  public:
     NativeFile() = default;
     NativeFile(NativeFile&& other) noexcept;
     NativeFile& operator=(NativeFile&& other) noexcept;
@@ -86,15 +86,14 @@ public:
     // Opens or creates the file for reading and writing and empties it, so
     // that no old byte survives beyond the new content. When the path turns
     // out to name the protected file, it is left untouched: IsProtected.
-    OpenStatus OpenEmpty(const std::string& path, const FileIdentity& protect,
-                         std::string& reason);
+    OpenStatus OpenEmpty(const std::string& path, const FileIdentity& protect, std::string& reason);
 
     bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
                  std::string& reason);
     bool Close(std::string& reason);
     bool IsOpen() const { return handle_ != kNoHandle; }
 
-private:
+  private:
     static constexpr std::intptr_t kNoHandle = -1;
     std::intptr_t handle_ = kNoHandle;
 };

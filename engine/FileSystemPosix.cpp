@@ -104,7 +104,8 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
         reason = SystemReason(errno);
         status = LoadStatus::Failed;
     } else if (!S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file";
+        reason =
+            S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file";
         status = LoadStatus::Failed;
     } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         status = LoadStatus::TooLarge;

@@ -82,7 +82,8 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            const DWORD want =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             DWORD got = 0;
             if (!::ReadFile(file, bytes.data() + done, want, &got, nullptr)) {
                 reason = LastReason();
@@ -113,8 +114,8 @@ NativeFile::OpenStatus NativeFile::OpenEmpty(const std::string& path, const File
     }
     // Opened without truncation: the identity check must come before
     // anything is emptied, or a link to the input would destroy it.
-    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         reason = LastReason();
         return OpenStatus::Failed;
@@ -170,7 +171,8 @@ std::string PathForNotice(const std::string& path) {
     if (wide.empty()) return path;
     std::wstring lower(wide.size(), L'\0');
     const int size = static_cast<int>(wide.size());
-    if (::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, wide.data(), size, lower.data(), size) != size) {
+    if (::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, wide.data(), size, lower.data(),
+                       size) != size) {
         return path;
     }
     return win::Narrow(lower);

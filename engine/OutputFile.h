@@ -14,7 +14,7 @@
 namespace seqwright {
 
 class OutputFile {
-public:
+  public:
     fs::NativeFile::OpenStatus Open(const std::string& path, const fs::FileIdentity& protect);
     // Borrows the bytes: they must stay as they are until Close, as the
     // input image does for the whole run.
@@ -25,7 +25,7 @@ public:
     // The system's reason for the last failure.
     const std::string& Reason() const { return reason_; }
 
-private:
+  private:
     bool Flush();
 
     std::string path_;

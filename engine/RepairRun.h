@@ -11,11 +11,11 @@ namespace seqwright {
 struct RepairResult {
     bool ok = false;
     std::string fixedPath;
-    std::int32_t trackCount = 0;   // track chunks of the last sequence met
-    std::int32_t headerCount = 0;  // header chunks met in the file
-    std::int32_t droppedCount = 0; // sequences left out of the FIXED file
+    std::int32_t trackCount = 0;    // track chunks of the last sequence met
+    std::int32_t headerCount = 0;   // header chunks met in the file
+    std::int32_t droppedCount = 0;  // sequences left out of the FIXED file
     bool trailerFound = false;
-    std::string failure;           // plain words (which file, what went wrong) when !ok
+    std::string failure;  // plain words (which file, what went wrong) when !ok
 };
 
 // The input file is only ever read. A failure before the walk touches no

@@ -8,7 +8,7 @@
 namespace seqwright {
 
 class RunDisplay {
-public:
+  public:
     virtual ~RunDisplay() = default;
 
     // The application-wide hourglass while a file is repaired.

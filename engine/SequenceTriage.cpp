@@ -7,8 +7,7 @@
 namespace seqwright {
 
 void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                               OutputFile& fixedFile, RunDisplay& display,
-                               fs::FileIdentity input) {
+                               OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input) {
     *this = SequenceTriage();
     image_ = image;
     inputFolder_ = std::move(inputFolder);
@@ -18,8 +17,8 @@ void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string 
 }
 
 void SequenceTriage::ShowCounts(std::int32_t trackCount) {
-    display_->SetStatusText("Track Count: " + std::to_string(trackCount) + "\r\nHeader Count: " +
-                            std::to_string(headerCount_));
+    display_->SetStatusText("Track Count: " + std::to_string(trackCount) +
+                            "\r\nHeader Count: " + std::to_string(headerCount_));
     display_->RepaintStatusText();
 }
 
@@ -44,7 +43,8 @@ void SequenceTriage::TrailerFound(std::int32_t offset) {
     const auto available = static_cast<std::int64_t>(image_.size()) - offset;
     std::int64_t size = available;
     if (available >= 8) {
-        size = std::min<std::int64_t>(available, 8 + std::int64_t{ByteWork::ReadBigEndian(image_, offset + 4)});
+        size = std::min<std::int64_t>(
+            available, 8 + std::int64_t{ByteWork::ReadBigEndian(image_, offset + 4)});
     }
     WriteFixed(image_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)));
 }
@@ -105,7 +105,8 @@ bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
                                  "\": that file is the input file itself, which is never written.");
             return true;
         case fs::NativeFile::OpenStatus::Failed:
-            failure_ = "Could not create the sequence file \"" + path + "\": " + file.Reason() + ".";
+            failure_ =
+                "Could not create the sequence file \"" + path + "\": " + file.Reason() + ".";
             return false;
         case fs::NativeFile::OpenStatus::Ok:
             break;
@@ -119,8 +120,8 @@ bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
 
 bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes) {
     if (!fixedFile_->WriteAt(writePosition_, bytes)) {
-        failure_ = "Could not write the FIXED file \"" + fixedFile_->Path() + "\": " +
-                   fixedFile_->Reason() + ".";
+        failure_ = "Could not write the FIXED file \"" + fixedFile_->Path() +
+                   "\": " + fixedFile_->Reason() + ".";
         return false;
     }
     writePosition_ += static_cast<std::int32_t>(bytes.size());

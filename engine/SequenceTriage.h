@@ -18,7 +18,7 @@ namespace seqwright {
 inline constexpr std::int32_t kSoundTrackCount = 17;
 
 class SequenceTriage final : public ChunkHandler {
-public:
+  public:
     // Starts afresh for one input file. inputFolder ends in a separator (or
     // is empty); input is the input file, which no output may replace.
     void BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
@@ -44,7 +44,7 @@ public:
     // Plain words about the output that failed; empty while all is well.
     const std::string& Failure() const { return failure_; }
 
-private:
+  private:
     void FlushSequence(std::int32_t endOffset);
     void ShowCounts(std::int32_t trackCount);
     std::string SequenceFilePath() const;

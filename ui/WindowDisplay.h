@@ -9,7 +9,7 @@
 namespace seqwright::ui {
 
 class WindowDisplay final : public RunDisplay {
-public:
+  public:
     explicit WindowDisplay(MainFormState& form) : form_(form) {}
 
     void BusyPointerOn() override;
@@ -23,7 +23,7 @@ public:
     void ShowNotice(std::string_view text) override;
     bool Create1SeqTicked() override;
 
-private:
+  private:
     MainFormState& form_;
 };
 

@@ -23,7 +23,7 @@ struct Outcome {
 };
 
 class BadInputTest : public ::testing::Test {
-protected:
+  protected:
     Outcome Repair(const Bytes& image) {
         const std::string input = folder.Write("in.mfb", image);
         std::ostringstream out, err;

@@ -30,7 +30,7 @@ CliRun RunCliWith(const std::vector<std::string>& args) {
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     test::TempFolder folder;
     const test::Bytes sound = Cat({test::Sequence(17, 1), test::Sequence(17, 2), test::Trailer()});
     const test::Bytes damaged =
@@ -51,11 +51,13 @@ TEST_F(CliTest, DroppedSequenceIsNoticedAndExitsOne) {
     const std::string input = folder.Write("bad.mfb", damaged);
     const CliRun run = RunCliWith({input});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
-              "Error found in chunk 2; only 16 tracks. Sequence will be deleted from FIXED file but "
-              "will be retained as file \"" + fs::PathForNotice(folder.PathOf("smf_2.mid")) + "\"\n" +
-                  input + " has been converted to " + folder.PathOf("bad FIXED.mfb") +
-                  ".\nTrack Count: 17\nHeader Count: 3\n");
+    EXPECT_EQ(
+        run.out,
+        "Error found in chunk 2; only 16 tracks. Sequence will be deleted from FIXED file but "
+        "will be retained as file \"" +
+            fs::PathForNotice(folder.PathOf("smf_2.mid")) + "\"\n" + input +
+            " has been converted to " + folder.PathOf("bad FIXED.mfb") +
+            ".\nTrack Count: 17\nHeader Count: 3\n");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad FIXED.mfb", "bad.mfb", "smf_2.mid"}));
 }
 
@@ -75,10 +77,14 @@ TEST_F(CliTest, EachFileGetsAFreshRunAndTheHighestStatusWins) {
     const std::string bad = folder.Write("bad.mfb", damaged);
     const CliRun run = RunCliWith({good, folder.PathOf("missing.mfb"), bad});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.out.find("good FIXED.mfb.\nTrack Count: 17\nHeader Count: 2\n"), std::string::npos);
-    EXPECT_NE(run.out.find("bad FIXED.mfb.\nTrack Count: 17\nHeader Count: 3\n"), std::string::npos);
+    EXPECT_NE(run.out.find("good FIXED.mfb.\nTrack Count: 17\nHeader Count: 2\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("bad FIXED.mfb.\nTrack Count: 17\nHeader Count: 3\n"),
+              std::string::npos);
     EXPECT_EQ(run.out.find("missing"), std::string::npos);  // never shown as converted
-    EXPECT_EQ(run.err.rfind("seqwright-cli: Could not read \"" + folder.PathOf("missing.mfb") + "\": ", 0), 0u)
+    EXPECT_EQ(run.err.rfind(
+                  "seqwright-cli: Could not read \"" + folder.PathOf("missing.mfb") + "\": ", 0),
+              0u)
         << run.err;
 }
 
@@ -116,8 +122,9 @@ TEST(WindowsArguments, ArriveAsUtf8WithBackslashes) {
     wchar_t option[] = L"--create-1-seq";
     wchar_t path[] = L"C:/Songs/\u00dcbungen/a.mfb";
     wchar_t* argv[] = {program, option, path};
-    EXPECT_EQ(cli::Utf8Arguments(3, argv),
-              (std::vector<std::string>{"--create-1-seq", "C:\\Songs\\\xC3\x9C" "bungen\\a.mfb"}));
+    EXPECT_EQ(cli::Utf8Arguments(3, argv), (std::vector<std::string>{"--create-1-seq",
+                                                                     "C:\\Songs\\\xC3\x9C"
+                                                                     "bungen\\a.mfb"}));
 }
 #endif
 

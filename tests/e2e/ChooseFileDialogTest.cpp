@@ -54,7 +54,8 @@ TEST(ChooseFileRealDialog, ReturnsTheFullPathTypedIntoTheOpenDialog) {
         ASSERT_TRUE(run.probe->WaitForExit(kWindowTimeout));
         EXPECT_EQ(run.probe->ExitCode(), 0u);
         EXPECT_EQ(run.Result(), chosen);
-        EXPECT_EQ(test::ReadBytes(chosen), (test::Bytes{1, 2, 3})) << "an Open dialog changes nothing";
+        EXPECT_EQ(test::ReadBytes(chosen), (test::Bytes{1, 2, 3}))
+            << "an Open dialog changes nothing";
     }
 }
 

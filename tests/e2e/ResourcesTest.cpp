@@ -15,7 +15,7 @@ namespace seqwright::e2e {
 namespace {
 
 class VersionInfo {
-public:
+  public:
     explicit VersionInfo(const std::wstring& path) {
         DWORD ignored = 0;
         const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
@@ -34,12 +34,13 @@ public:
     }
     std::wstring String(const std::wstring& name) const {
         UINT length = 0;
-        const auto* text = static_cast<const wchar_t*>(Query(L"\\StringFileInfo\\040904B0\\" + name, &length));
+        const auto* text =
+            static_cast<const wchar_t*>(Query(L"\\StringFileInfo\\040904B0\\" + name, &length));
         if (!text) return L"(missing)";
         return std::wstring(text, wcsnlen(text, length));
     }
 
-private:
+  private:
     std::vector<BYTE> data_;
 };
 
@@ -59,15 +60,16 @@ TEST(SeqwrightFile, CarriesTheVersionInformation) {
     EXPECT_EQ(fixed->dwFileOS & 0xFFFFu, static_cast<DWORD>(VOS__WINDOWS32));
 
     // U.S. English with the Unicode code page, and nothing else.
-    const auto* translation = static_cast<const WORD*>(info.Query(L"\\VarFileInfo\\Translation", &length));
+    const auto* translation =
+        static_cast<const WORD*>(info.Query(L"\\VarFileInfo\\Translation", &length));
     ASSERT_NE(translation, nullptr);
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 1200);
 
     const std::pair<const wchar_t*, const wchar_t*> strings[] = {
-        {L"FileVersion", L"1.00.0002"},   {L"ProductVersion", L"1.00.0002"},
-        {L"ProductName", L"Seqwright"},   {L"InternalName", L"Seqwright"},
+        {L"FileVersion", L"1.00.0002"},          {L"ProductVersion", L"1.00.0002"},
+        {L"ProductName", L"Seqwright"},          {L"InternalName", L"Seqwright"},
         {L"OriginalFilename", L"Seqwright.exe"},
     };
     for (const auto& [name, expected] : strings) {

@@ -35,9 +35,9 @@ const char kDescription[] =
     "ALL-SEQ file.";
 
 std::string Summary(const std::string& input, const std::string& fixed, int tracks, int headers) {
-    return input + " has been converted to " + fixed + ".\r\n\r\nTrack Count: " +
-           std::to_string(tracks) + "\r\nHeader Count: " + std::to_string(headers) +
-           "\r\n\r\nDo you want to fix another?";
+    return input + " has been converted to " + fixed +
+           ".\r\n\r\nTrack Count: " + std::to_string(tracks) +
+           "\r\nHeader Count: " + std::to_string(headers) + "\r\n\r\nDo you want to fix another?";
 }
 
 // Windows names files case-insensitively, and the notice shows them lower-cased.
@@ -57,10 +57,11 @@ const std::vector<int> kOk = {IDOK};
 const std::vector<int> kYesNo = {IDYES, IDNO};
 
 class SeqwrightTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.emplace(Process::Launch(Widen(SEQWRIGHT_EXE), Widen(folder.Path())));
-        ASSERT_TRUE(app->Started()) << "cannot start " << SEQWRIGHT_EXE << ": error " << ::GetLastError();
+        ASSERT_TRUE(app->Started())
+            << "cannot start " << SEQWRIGHT_EXE << ": error " << ::GetLastError();
         main = WaitForWindow(*app, L"SeqwrightMain", L"ASR-X Seqwright");
         ASSERT_NE(main, nullptr) << "no main window; windows: " << Windows();
         fix = DescendantById(main, kFix);
@@ -89,10 +90,11 @@ protected:
     // with `offered`, in the one the loop shows after a Yes.
     ::testing::AssertionResult Choose(const std::string& path, bool offered = false) {
         const auto dialog = offered ? WaitForOpenDialog(*app) : ClickFix();
-        if (!dialog) return ::testing::AssertionFailure() << "no Open dialog; windows: " << Windows();
+        if (!dialog)
+            return ::testing::AssertionFailure() << "no Open dialog; windows: " << Windows();
         if (!ChooseInOpenDialog(*dialog, Widen(path))) {
-            return ::testing::AssertionFailure() << "the Open dialog did not take " << path
-                                                 << "; windows: " << Windows();
+            return ::testing::AssertionFailure()
+                   << "the Open dialog did not take " << path << "; windows: " << Windows();
         }
         return ::testing::AssertionSuccess();
     }
@@ -141,7 +143,8 @@ protected:
     HWND main = nullptr, fix = nullptr, close = nullptr, check = nullptr;
     HWND answered = nullptr;
 
-    const Bytes seq1 = test::Sequence(17, 1), seq2 = test::Sequence(16, 2), seq3 = test::Sequence(17, 3);
+    const Bytes seq1 = test::Sequence(17, 1), seq2 = test::Sequence(16, 2),
+                seq3 = test::Sequence(17, 3);
     const Bytes damaged = Cat({seq1, seq2, seq3, test::Trailer()});
 };
 
@@ -153,7 +156,8 @@ TEST_F(SeqwrightTest, StartsCentredWithItsLayoutFocusOnFixAndTheBoxUnticked) {
     EXPECT_EQ(ClientBox(main).width, 279);   // 4185 twips
     EXPECT_EQ(ClientBox(main).height, 186);  // 2790 twips
     const Box outer = WindowBox(main);
-    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN),
+              screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
     EXPECT_NEAR(outer.left, screenWidth / 2 - outer.width / 2, 1) << ToString(outer);
     EXPECT_NEAR(outer.top, screenHeight / 2 - outer.height / 2, 1) << ToString(outer);
 
@@ -169,10 +173,12 @@ TEST_F(SeqwrightTest, StartsCentredWithItsLayoutFocusOnFixAndTheBoxUnticked) {
     const HMODULE file = ::LoadLibraryExW(WindowsPath(Widen(SEQWRIGHT_EXE)).c_str(), nullptr,
                                           LOAD_LIBRARY_AS_DATAFILE);
     const int small = ::GetSystemMetrics(SM_CXSMICON);
-    const auto icon = static_cast<HICON>(::LoadImageW(file, MAKEINTRESOURCEW(1), IMAGE_ICON, small, small, 0));
+    const auto icon =
+        static_cast<HICON>(::LoadImageW(file, MAKEINTRESOURCEW(1), IMAGE_ICON, small, small, 0));
     std::string why;
-    EXPECT_TRUE(ShowsIcon({outer.left, outer.top, outer.width / 4, outer.height - ClientBox(main).height},
-                          icon, small, &why))
+    EXPECT_TRUE(
+        ShowsIcon({outer.left, outer.top, outer.width / 4, outer.height - ClientBox(main).height},
+                  icon, small, &why))
         << "the title bar does not show the program icon: " << why;
     ::DestroyIcon(icon);
     ::FreeLibrary(file);
@@ -240,10 +246,12 @@ TEST_F(SeqwrightTest, DroppedSequenceIsNoticedThenSummarisedAndTheFilesWritten) 
     const std::string input = folder.Write("song.mfb", damaged);
     ASSERT_TRUE(Choose(input));
     ExpectBoxAndAnswer(DroppedNotice(2, 16, folder.PathOf("smf_2.mid")), kOk, IDOK, L"notice");
-    ExpectBoxAndAnswer(Summary(input, folder.PathOf("song FIXED.mfb"), 17, 3), kYesNo, IDNO, L"summary");
+    ExpectBoxAndAnswer(Summary(input, folder.PathOf("song FIXED.mfb"), 17, 3), kYesNo, IDNO,
+                       L"summary");
     ExpectIdle();
 
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"smf_2.mid", "song FIXED.mfb", "song.mfb"}));
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"smf_2.mid", "song FIXED.mfb", "song.mfb"}));
     EXPECT_EQ(test::ReadBytes(folder.PathOf("song FIXED.mfb")), Cat({seq1, seq3, test::Trailer()}));
     EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_2.mid")), seq2);
     EXPECT_EQ(test::ReadBytes(input), damaged);
@@ -285,8 +293,10 @@ TEST_F(SeqwrightTest, YesRepairsAnotherWithItsOwnCountsAndCancelThenEndsTheLoop)
     ASSERT_TRUE(CancelOpenDialog(*dialog));
     ExpectIdle();
 
-    EXPECT_EQ(test::ReadBytes(folder.PathOf("first FIXED.mfb")), Cat({seq1, seq3, test::Trailer()}));
-    EXPECT_EQ(test::ReadBytes(folder.PathOf("second FIXED.mfb")), Cat({test::Sequence(17, 4), test::Trailer()}));
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("first FIXED.mfb")),
+              Cat({seq1, seq3, test::Trailer()}));
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("second FIXED.mfb")),
+              Cat({test::Sequence(17, 4), test::Trailer()}));
     EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_2.mid")), test::Sequence(16, 5));
 }
 
@@ -360,9 +370,12 @@ TEST_F(SeqwrightTest, ProgressWindowIsCentredUntitledOffTheTaskBarAndGoneBeforeT
     const Box client = ClientBox(status);
     EXPECT_EQ(client.width, 450);  // 6750 twips
     EXPECT_EQ(client.height, 74);  // 1110 twips
-    EXPECT_LT(outer.height - client.height, ::GetSystemMetrics(SM_CYCAPTION)) << "room for a title bar";
-    EXPECT_NEAR(outer.left, ::GetSystemMetrics(SM_CXSCREEN) / 2 - outer.width / 2, 1) << ToString(outer);
-    EXPECT_NEAR(outer.top, ::GetSystemMetrics(SM_CYSCREEN) / 2 - outer.height / 2, 1) << ToString(outer);
+    EXPECT_LT(outer.height - client.height, ::GetSystemMetrics(SM_CYCAPTION))
+        << "room for a title bar";
+    EXPECT_NEAR(outer.left, ::GetSystemMetrics(SM_CXSCREEN) / 2 - outer.width / 2, 1)
+        << ToString(outer);
+    EXPECT_NEAR(outer.top, ::GetSystemMetrics(SM_CYSCREEN) / 2 - outer.height / 2, 1)
+        << ToString(outer);
 
     const HWND label1 = DescendantById(status, kStatusLabel1);
     const HWND picture1 = DescendantById(status, kPicture1);
@@ -408,7 +421,8 @@ TEST_F(SeqwrightTest, ProgressWindowIsCentredUntitledOffTheTaskBarAndGoneBeforeT
     EXPECT_GT(maxHeaders, 0) << "the status text never showed the counts";
 
     EXPECT_TRUE(TopLevelWindows(app->Id(), L"SeqwrightStatus").empty());
-    ExpectBoxAndAnswer(Summary(input, folder.PathOf("long FIXED.mfb"), 17, kLongSequences), kYesNo, IDNO);
+    ExpectBoxAndAnswer(Summary(input, folder.PathOf("long FIXED.mfb"), 17, kLongSequences), kYesNo,
+                       IDNO);
     EXPECT_TRUE(TopLevelWindows(app->Id(), L"SeqwrightStatus").empty());
     EXPECT_EQ(test::ReadBytes(folder.PathOf("long FIXED.mfb")), bytes);
 }
@@ -429,7 +443,8 @@ TEST_F(SeqwrightTest, DuringARepairOnlyTheCheckBoxActs) {
     ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
 
     // Ticked once sequences 1 and 2 are settled: only later ones are saved.
-    ASSERT_TRUE(WaitUntil([&] { return HeaderCountIn(Narrow(TextOf(label1))) >= 3; }, kWindowTimeout))
+    ASSERT_TRUE(
+        WaitUntil([&] { return HeaderCountIn(Narrow(TextOf(label1))) >= 3; }, kWindowTimeout))
         << "the status text never reached the third header";
     PostClick(check);
     bool openDialogSeen = false;
@@ -442,7 +457,8 @@ TEST_F(SeqwrightTest, DuringARepairOnlyTheCheckBoxActs) {
     ASSERT_TRUE(app->Running()) << "the program ended during the repair";
     EXPECT_FALSE(openDialogSeen) << "a second Fix started during the repair";
 
-    ExpectBoxAndAnswer(Summary(input, folder.PathOf("long FIXED.mfb"), 17, kLongSequences), kYesNo, IDNO);
+    ExpectBoxAndAnswer(Summary(input, folder.PathOf("long FIXED.mfb"), 17, kLongSequences), kYesNo,
+                       IDNO);
     ExpectIdle();
     EXPECT_EQ(CheckState(check), BST_CHECKED);
     EXPECT_EQ(test::ReadBytes(folder.PathOf("long FIXED.mfb")), bytes);

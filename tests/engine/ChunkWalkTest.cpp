@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
 }
 
 class RecordingHandler : public ChunkHandler {
-public:
+  public:
     void TrackFound(std::int32_t offset) override { calls.push_back({'T', offset}); }
     void HeaderFound(std::int32_t offset) override { calls.push_back({'H', offset}); }
     void TrailerFound(std::int32_t offset) override { calls.push_back({'P', offset}); }
@@ -42,16 +42,20 @@ std::vector<Call> CallsOf(const Bytes& image) {
     std::size_t at = 0;
     while (at + 8 <= image.size()) {
         const std::string id(image.begin() + at, image.begin() + at + 4);
-        calls.push_back({id == "MTrk" ? 'T' : id == "MThd" ? 'H' : 'P', static_cast<std::int32_t>(at)});
+        calls.push_back({id == "MTrk"   ? 'T'
+                         : id == "MThd" ? 'H'
+                                        : 'P',
+                         static_cast<std::int32_t>(at)});
         if (id == "MPly") break;
-        at += 8 + ((image[at + 4] << 24) | (image[at + 5] << 16) | (image[at + 6] << 8) | image[at + 7]);
+        at += 8 + ((image[at + 4] << 24) | (image[at + 5] << 16) | (image[at + 6] << 8) |
+                   image[at + 7]);
     }
     return calls;
 }
 
 TEST(ChunkWalk, SoundSequenceGivesEveryChunkAtItsOffsetAndStopsAtTrailer) {
-    const Bytes image = Cat({test::Sequence(17), test::Sequence(17, 5), test::Trailer(),
-                             test::Sequence(17, 9)});
+    const Bytes image =
+        Cat({test::Sequence(17), test::Sequence(17, 5), test::Trailer(), test::Sequence(17, 9)});
     const auto calls = Walk(image);
     ASSERT_EQ(calls.size(), 1u + 17 + 1 + 17 + 1);
     EXPECT_EQ(calls[0], (Call{'H', 0}));
@@ -74,8 +78,9 @@ TEST(ChunkWalk, LengthTooShortSearchesOnFromChunkStart) {
 
 TEST(ChunkWalk, LengthTooLongGoesBackToFirstIdAfterChunkStart) {
     // The first track claims to reach into the third one's data.
-    const Bytes image = Cat({test::Header(), test::ChunkWithLength("MTrk", 12 + 20 + 6, test::Filler(12)),
-                             test::Track(), test::Track(), test::Trailer()});
+    const Bytes image =
+        Cat({test::Header(), test::ChunkWithLength("MTrk", 12 + 20 + 6, test::Filler(12)),
+             test::Track(), test::Track(), test::Trailer()});
     test::RecordingDisplay display;
     const auto calls = Walk(image, &display);
     EXPECT_EQ(calls, (std::vector<Call>{{'H', 0}, {'T', 14}, {'T', 34}, {'T', 54}, {'P', 74}}));
@@ -85,13 +90,14 @@ TEST(ChunkWalk, LengthTooLongGoesBackToFirstIdAfterChunkStart) {
 }
 
 TEST(ChunkWalk, ZeroLengthMovesOnEightBytes) {
-    const Bytes image = Cat({test::Header(), test::Chunk("MTrk", {}), test::Track(), test::Trailer()});
+    const Bytes image =
+        Cat({test::Header(), test::Chunk("MTrk", {}), test::Track(), test::Trailer()});
     EXPECT_EQ(Walk(image), (std::vector<Call>{{'H', 0}, {'T', 14}, {'T', 22}, {'P', 42}}));
 }
 
 TEST(ChunkWalk, IdsAreCaseSensitive) {
-    const Bytes image = Cat({test::Chunk("mthd", test::Filler(6)), test::Chunk("MTHD", test::Filler(6)),
-                             test::Track(), test::Trailer()});
+    const Bytes image = Cat({test::Chunk("mthd", test::Filler(6)),
+                             test::Chunk("MTHD", test::Filler(6)), test::Track(), test::Trailer()});
     EXPECT_EQ(Walk(image), (std::vector<Call>{{'T', 28}, {'P', 48}}));
 }
 
@@ -104,12 +110,16 @@ TEST(ChunkWalk, EndsWithoutTrailerOrKnownId) {
     const Case cases[] = {
         {"no trailer", Cat({test::Header(), test::Track()}), {{'H', 0}, {'T', 14}}},
         {"length past the end",
-         Cat({test::Header(), test::ChunkWithLength("MTrk", 1000, test::Filler(4)), test::Trailer()}),
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 1000, test::Filler(4)),
+              test::Trailer()}),
          {{'H', 0}, {'T', 14}}},
         {"length with the top bit set",
-         Cat({test::Header(), test::ChunkWithLength("MTrk", 0x80000000u, test::Filler(4)), test::Trailer()}),
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 0x80000000u, test::Filler(4)),
+              test::Trailer()}),
          {{'H', 0}, {'T', 14}}},
-        {"largest length", Cat({test::ChunkWithLength("MTrk", 0xFFFFFFFFu, {}), test::Trailer()}), {{'T', 0}}},
+        {"largest length",
+         Cat({test::ChunkWithLength("MTrk", 0xFFFFFFFFu, {}), test::Trailer()}),
+         {{'T', 0}}},
         {"only foreign bytes", test::Filler(100), {}},
         {"one byte", {'M'}, {}},
         {"header cut short", {'M', 'T', 'h', 'd', 0, 0}, {{'H', 0}}},

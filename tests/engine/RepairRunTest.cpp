@@ -25,14 +25,27 @@ TEST(RepairRun, DisplaySeesTheRunInOrder) {
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
     ASSERT_TRUE(result.ok) << result.failure;
-    const std::vector<std::string> expected = {
-        "busy on", "show progress", "status Ready...",
-        "percent 0%", "repaint percent", "status Track Count: 0\r\nHeader Count: 1", "repaint status",
-        "percent 28%", "repaint percent", "status Track Count: 1\r\nHeader Count: 1", "repaint status",
-        "percent 52%", "repaint percent", "asked 1-SEQ",
-        "notice Error found in chunk 1; only 1 tracks. Sequence will be deleted from FIXED file but "
-        "will be retained as file \"" + fs::PathForNotice(folder.PathOf("smf_1.mid")) + "\"",
-        "busy off", "close progress"};
+    const std::vector<std::string> expected = {"busy on",
+                                               "show progress",
+                                               "status Ready...",
+                                               "percent 0%",
+                                               "repaint percent",
+                                               "status Track Count: 0\r\nHeader Count: 1",
+                                               "repaint status",
+                                               "percent 28%",
+                                               "repaint percent",
+                                               "status Track Count: 1\r\nHeader Count: 1",
+                                               "repaint status",
+                                               "percent 52%",
+                                               "repaint percent",
+                                               "asked 1-SEQ",
+                                               "notice Error found in chunk 1; only 1 tracks. "
+                                               "Sequence will be deleted from FIXED file but "
+                                               "will be retained as file \"" +
+                                                   fs::PathForNotice(folder.PathOf("smf_1.mid")) +
+                                                   "\"",
+                                               "busy off",
+                                               "close progress"};
     EXPECT_EQ(display.events, expected);
     EXPECT_EQ(result.fixedPath, folder.PathOf("a FIXED.mfb"));
 }
@@ -55,23 +68,26 @@ TEST(RepairRun, FixedPathLinkedToTheInputLeavesTheInputAlone) {
     const Bytes image = Cat({test::Sequence(17), test::Sequence(2), test::Trailer()});
     const std::string input = folder.Write("a.mfb", image);
     std::filesystem::permissions(test::FromUtf8(input), std::filesystem::perms::owner_read);
-    std::filesystem::create_symlink(test::FromUtf8(input), test::FromUtf8(folder.PathOf("a FIXED.mfb")));
+    std::filesystem::create_symlink(test::FromUtf8(input),
+                                    test::FromUtf8(folder.PathOf("a FIXED.mfb")));
     test::RecordingDisplay display;
     ASSERT_TRUE(RepairFile(input, display).ok);
     EXPECT_EQ(test::ReadBytes(input), image);
     EXPECT_EQ(std::filesystem::status(test::FromUtf8(input)).permissions(),
               std::filesystem::perms::owner_read);
     EXPECT_FALSE(std::filesystem::is_symlink(test::FromUtf8(folder.PathOf("a FIXED.mfb"))));
-    EXPECT_EQ(test::ReadBytes(folder.PathOf("a FIXED.mfb")), Cat({test::Sequence(17), test::Trailer()}));
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("a FIXED.mfb")),
+              Cat({test::Sequence(17), test::Trailer()}));
 }
 #endif
 
 TEST(RepairRun, TwoRunsInARowStartAfresh) {
     test::TempFolder folder;
-    const std::string first = folder.Write(
-        "one.mfb", Cat({test::Sequence(17), test::Sequence(17), test::Sequence(5), test::Trailer()}));
+    const std::string first = folder.Write("one.mfb", Cat({test::Sequence(17), test::Sequence(17),
+                                                           test::Sequence(5), test::Trailer()}));
     // Foreign bytes at offset 0: the scan of the second run starts at offset 1.
-    const std::string second = folder.Write("two.mfb", Cat({{'x'}, test::Sequence(2), test::Trailer()}));
+    const std::string second =
+        folder.Write("two.mfb", Cat({{'x'}, test::Sequence(2), test::Trailer()}));
     test::RecordingDisplay display;
     const RepairResult a = RepairFile(first, display);
     const RepairResult b = RepairFile(second, display);
@@ -82,12 +98,13 @@ TEST(RepairRun, TwoRunsInARowStartAfresh) {
     EXPECT_EQ(b.trackCount, 2);
     EXPECT_EQ(display.notices.back(),
               "Error found in chunk 1; only 2 tracks. Sequence will be deleted from FIXED file but "
-              "will be retained as file \"" + fs::PathForNotice(folder.PathOf("smf_1.mid")) + "\"");
+              "will be retained as file \"" +
+                  fs::PathForNotice(folder.PathOf("smf_1.mid")) + "\"");
     EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_1.mid")), test::Sequence(2));
 }
 
 class RepairFailure : public ::testing::Test {
-protected:
+  protected:
     // Every failure: reported in words naming the file, nothing shown as
     // progress, and the input left as it was.
     void ExpectFailure(const std::string& input, const std::string& mentions) {
@@ -110,7 +127,8 @@ protected:
 
 TEST_F(RepairFailure, MissingInputTouchesNoFile) {
     folder.Write("gone FIXED.mfb", test::Filler(10));
-    ExpectFailure(folder.PathOf("gone.mfb"), "Could not read \"" + folder.PathOf("gone.mfb") + "\": ");
+    ExpectFailure(folder.PathOf("gone.mfb"),
+                  "Could not read \"" + folder.PathOf("gone.mfb") + "\": ");
     EXPECT_EQ(test::ReadBytes(folder.PathOf("gone FIXED.mfb")), test::Filler(10));
     EXPECT_TRUE(display.events.empty());
 }

@@ -18,7 +18,7 @@ using test::Bytes;
 using test::Cat;
 
 class SequenceTriageTest : public ::testing::Test {
-protected:
+  protected:
     RepairResult Repair(const Bytes& image) {
         input = folder.Write("song.mfb", image);
         return RepairFile(input, display);
@@ -28,7 +28,8 @@ protected:
         return test::ReadBytes(folder.PathOf("smf_" + std::to_string(n) + ".mid"));
     }
     std::string DroppedNotice(int chunk, int tracks, int file) const {
-        return "Error found in chunk " + std::to_string(chunk) + "; only " + std::to_string(tracks) +
+        return "Error found in chunk " + std::to_string(chunk) + "; only " +
+               std::to_string(tracks) +
                " tracks. Sequence will be deleted from FIXED file but will be retained as file \"" +
                fs::PathForNotice(folder.PathOf("smf_" + std::to_string(file) + ".mid")) + "\"";
     }
@@ -154,11 +155,10 @@ TEST_F(SequenceTriageTest, NoTrailerAndNoHeaderLeavesFixedEmpty) {
 TEST_F(SequenceTriageTest, StatusTextCountsAsTheWalkGoes) {
     ASSERT_TRUE(Repair(Cat({test::Sequence(2), test::Sequence(1), trailer})).ok);
     EXPECT_EQ(display.statuses,
-              (std::vector<std::string>{"Ready...", "Track Count: 0\r\nHeader Count: 1",
-                                        "Track Count: 1\r\nHeader Count: 1",
-                                        "Track Count: 2\r\nHeader Count: 1",
-                                        "Track Count: 0\r\nHeader Count: 2",
-                                        "Track Count: 1\r\nHeader Count: 2"}));
+              (std::vector<std::string>{
+                  "Ready...", "Track Count: 0\r\nHeader Count: 1",
+                  "Track Count: 1\r\nHeader Count: 1", "Track Count: 2\r\nHeader Count: 1",
+                  "Track Count: 0\r\nHeader Count: 2", "Track Count: 1\r\nHeader Count: 2"}));
 }
 
 TEST_F(SequenceTriageTest, SecondFileNumbersFromOneAndReplacesOldSequenceFiles) {

@@ -18,9 +18,7 @@ namespace {
 
 using test::Cat;
 
-DWORD Attributes(const std::string& path) {
-    return ::GetFileAttributesW(win::Widen(path).c_str());
-}
+DWORD Attributes(const std::string& path) { return ::GetFileAttributesW(win::Widen(path).c_str()); }
 
 void SetAttributes(const std::string& path, DWORD attributes) {
     ASSERT_TRUE(::SetFileAttributesW(win::Widen(path).c_str(), attributes));
@@ -28,7 +26,7 @@ void SetAttributes(const std::string& path, DWORD attributes) {
 
 // Held open without sharing, as another program might hold it.
 class ExclusiveHandle {
-public:
+  public:
     explicit ExclusiveHandle(const std::string& path)
         : handle_(::CreateFileW(win::Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr)) {
@@ -36,7 +34,7 @@ public:
     }
     ~ExclusiveHandle() { ::CloseHandle(handle_); }
 
-private:
+  private:
     HANDLE handle_;
 };
 
@@ -94,7 +92,8 @@ TEST(Win32Repair, FixedFileHeldOpenIsReportedAndInputKept) {
 
 TEST(Win32Repair, InputLockedByAnotherProgramIsReported) {
     test::TempFolder folder;
-    const std::string input = folder.Write("locked.mfb", Cat({test::Sequence(17), test::Trailer()}));
+    const std::string input =
+        folder.Write("locked.mfb", Cat({test::Sequence(17), test::Trailer()}));
     ExclusiveHandle holder(input);
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
@@ -105,8 +104,12 @@ TEST(Win32Repair, InputLockedByAnotherProgramIsReported) {
 
 TEST(Win32Repair, NamesOutsideTheAnsiCodePage) {
     test::TempFolder root;
-    const std::string folderName = "\xC3\x9C" "bungen";                  // Übungen
-    const std::string fileName = "\xC3\x91" "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC.mfb";  // Ñandú 日本.mfb
+    const std::string folderName =
+        "\xC3\x9C"
+        "bungen";  // Übungen
+    const std::string fileName =
+        "\xC3\x91"
+        "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC.mfb";  // Ñandú 日本.mfb
     ASSERT_TRUE(::CreateDirectoryW(win::Widen(root.PathOf(folderName)).c_str(), nullptr));
     const std::string folder = root.PathOf(folderName) + "\\";
     const test::Bytes s1 = test::Sequence(17, 1), s2 = test::Sequence(16, 2);
@@ -116,12 +119,16 @@ TEST(Win32Repair, NamesOutsideTheAnsiCodePage) {
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
     ASSERT_TRUE(result.ok) << result.failure;
-    EXPECT_EQ(result.fixedPath, folder + "\xC3\x91" "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC FIXED.mfb");
+    EXPECT_EQ(result.fixedPath, folder +
+                                    "\xC3\x91"
+                                    "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC FIXED.mfb");
     EXPECT_EQ(test::ReadBytes(result.fixedPath), Cat({s1, test::Trailer()}));
     EXPECT_EQ(test::ReadBytes(folder + "smf_2.mid"), s2);
     ASSERT_EQ(display.notices.size(), 1u);
     // The notice shows the path lower-cased, letters beyond ASCII included.
-    EXPECT_NE(display.notices[0].find("\\\xC3\xBC" "bungen\\smf_2.mid\""), std::string::npos)
+    EXPECT_NE(display.notices[0].find("\\\xC3\xBC"
+                                      "bungen\\smf_2.mid\""),
+              std::string::npos)
         << display.notices[0];
 }
 

@@ -17,7 +17,7 @@ using test::Bytes;
 using test::Cat;
 
 class FaultTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         memfs::Reset();
         memfs::Put(kInput, image);
@@ -35,8 +35,8 @@ protected:
     }
     const std::string kInput = InFolder("a.mfb");
     const std::string kFixed = InFolder("a FIXED.mfb");
-    const Bytes image = Cat({test::Sequence(17, 1), test::Sequence(3, 2), test::Sequence(17, 3),
-                             test::Trailer()});
+    const Bytes image =
+        Cat({test::Sequence(17, 1), test::Sequence(3, 2), test::Sequence(17, 3), test::Trailer()});
     test::RecordingDisplay display;
 };
 
@@ -59,7 +59,8 @@ TEST_F(FaultTest, FullDiskWhileWritingSequenceFile) {
     const RepairResult result = RepairFile(kInput, display);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failure.rfind("Could not write the sequence file \"" + InFolder("smf_2.mid") +
-                                       "\": No space left on device.", 0),
+                                       "\": No space left on device.",
+                                   0),
               0u)
         << result.failure;
     EXPECT_EQ(memfs::Find(InFolder("smf_2.mid")), nullptr);

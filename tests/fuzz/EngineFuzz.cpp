@@ -31,7 +31,7 @@ void Check(bool holds, const std::string& what) {
 }
 
 class FuzzDisplay final : public seqwright::RunDisplay {
-public:
+  public:
     explicit FuzzDisplay(std::uint8_t pattern) : pattern_(pattern) {}
     void BusyPointerOn() override {}
     void BusyPointerOff() override {}
@@ -51,7 +51,7 @@ public:
 
     std::vector<std::string> notices;
 
-private:
+  private:
     std::uint8_t pattern_;
     int asked_ = 0;
     int steps_ = 0;

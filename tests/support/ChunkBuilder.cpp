@@ -21,7 +21,8 @@ Bytes Chunk(std::string_view id, const Bytes& data) {
 
 Bytes Filler(std::size_t size, std::uint8_t seed) {
     Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((seed + i * 7) % 0x40);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>((seed + i * 7) % 0x40);
     return bytes;
 }
 

@@ -10,7 +10,7 @@
 namespace seqwright::test {
 
 class RecordingDisplay : public RunDisplay {
-public:
+  public:
     void BusyPointerOn() override { events.push_back("busy on"); }
     void BusyPointerOff() override { events.push_back("busy off"); }
     void ShowProgress() override { events.push_back("show progress"); }

@@ -9,7 +9,7 @@
 namespace seqwright::test {
 
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -26,7 +26,7 @@ public:
 
     const std::filesystem::path& Root() const { return root_; }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -25,10 +25,14 @@ int main(int argc, char** argv) {
         Bytes bytes;
     } fixtures[] = {
         {"sound.mfb", Cat({s1, s3, Trailer()})},
-        {"\xC3\x91" "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC.mfb", Cat({s1, s2, s3, Trailer()})},
+        {"\xC3\x91"
+         "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC.mfb",
+         Cat({s1, s2, s3, Trailer()})},
         {"foreign bytes.mfb", Cat({Filler(33), s1, Filler(7), s3, Trailer(300)})},
-        {"short length.mfb", Cat({s1, Header(), ChunkWithLength("MTrk", 3, Filler(40)), s3, Trailer()})},
-        {"long length.mfb", Cat({s1, Header(), ChunkWithLength("MTrk", 90, Filler(10)), Track(), Track(), s3, Trailer()})},
+        {"short length.mfb",
+         Cat({s1, Header(), ChunkWithLength("MTrk", 3, Filler(40)), s3, Trailer()})},
+        {"long length.mfb", Cat({s1, Header(), ChunkWithLength("MTrk", 90, Filler(10)), Track(),
+                                 Track(), s3, Trailer()})},
         {"no trailer.mfb", Cat({s1, s2})},
         {"eighteen.mfb", Cat({Sequence(18, 4), s1, Trailer()})},
         {"trailer first.mfb", Cat({Track(), Track(), Trailer(), s1})},
@@ -42,12 +46,14 @@ int main(int argc, char** argv) {
         const char* name;
         Bytes bytes;
     } more[] = {
-        {"top bit length", Cat({s1, ChunkWithLength("MTrk", 0x80000010u, Filler(8)), s3, Trailer()})},
+        {"top bit length",
+         Cat({s1, ChunkWithLength("MTrk", 0x80000010u, Filler(8)), s3, Trailer()})},
         {"zero length", Cat({Header(), Chunk("MTrk", {}), Track(), Trailer()})},
         {"trailer only", Trailer(8)},
         {"ids split at end", Cat({s1, {'M', 'P', 'l'}})},
         {"header cut short", Cat({s1, {'M', 'T', 'h', 'd', 0, 0}})},
-        {"lower case ids", Cat({Chunk("mthd", Filler(6)), Chunk("MTRK", Filler(4)), s1, Trailer()})},
+        {"lower case ids",
+         Cat({Chunk("mthd", Filler(6)), Chunk("MTRK", Filler(4)), s1, Trailer()})},
     };
     int n = 0;
     auto write = [&](const Bytes& bytes) {

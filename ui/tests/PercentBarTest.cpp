@@ -12,10 +12,7 @@ TEST(PercentBar, ReadsTheNumberBeforeTheLastCharacter) {
         std::string_view text;
         double number;
     } cases[] = {
-        {"37%", 37},
-        {"0%", 0},
-        {"100%", 100},
-        {"  8%", 8},   // leading blanks skipped
+        {"37%", 37},  {"0%", 0}, {"100%", 100}, {"  8%", 8},  // leading blanks skipped
         {"12a%", 12},  // reading stops at the first non-digit
         {"%", 0},      // no number at all
         {"x5%", 0},

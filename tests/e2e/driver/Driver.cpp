@@ -340,7 +340,7 @@ namespace {
 
 // A 24-bit top-down DIB section selected into a memory DC.
 class DrawingSurface {
-public:
+  public:
     DrawingSurface(int width, int height) : width_(width), height_(height) {
         BITMAPINFO bmi{};
         bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
@@ -373,7 +373,7 @@ public:
         return capture;
     }
 
-private:
+  private:
     int width_, height_;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
@@ -419,7 +419,8 @@ bool ShowsIcon(const Box& area, HICON icon, int size, std::string* why) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * onBlack.Stride() + x * 3;
-            if (std::equal(&onBlack.bgr[at], &onBlack.bgr[at] + 3, &onWhite.bgr[at])) opaque.push_back(at);
+            if (std::equal(&onBlack.bgr[at], &onBlack.bgr[at] + 3, &onWhite.bgr[at]))
+                opaque.push_back(at);
         }
     }
     if (opaque.empty()) return fail("the icon has no opaque pixel");
@@ -545,7 +546,8 @@ std::wstring ArtifactsFolder() {
 }
 
 Capture CaptureScreen(const std::optional<Box>& area) {
-    Box box = area.value_or(Box{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+    Box box =
+        area.value_or(Box{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
     Capture capture;
     if (box.width <= 0 || box.height <= 0) return capture;
     capture.width = box.width;

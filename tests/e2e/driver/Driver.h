@@ -34,7 +34,7 @@ bool WaitUntil(const std::function<bool()>& done, Duration timeout, Duration ste
 // A program started for a test. It never outlives the object: whatever is
 // still running at the end is terminated.
 class Process {
-public:
+  public:
     // `exe` may be a Unix path (Wine maps / to Z:); `arguments` go on the
     // command line as they are, after the quoted program path.
     static Process Launch(const std::wstring& exe, const std::wstring& workFolder,
@@ -53,7 +53,7 @@ public:
     DWORD ExitCode() const;
     void Terminate();
 
-private:
+  private:
     Process() = default;
     HANDLE process_ = nullptr;
     HANDLE job_ = nullptr;
@@ -174,7 +174,8 @@ struct Capture {
 Capture CaptureScreen(const std::optional<Box>& area = std::nullopt);
 // Saves the capture as <ArtifactsFolder>\<name>.bmp; returns the path, or
 // empty when it could not be written.
-std::wstring SaveScreenshot(const std::wstring& name, const std::optional<Box>& area = std::nullopt);
+std::wstring SaveScreenshot(const std::wstring& name,
+                            const std::optional<Box>& area = std::nullopt);
 // The window's outer rectangle, once it has painted itself.
 std::wstring SaveScreenshot(const std::wstring& name, HWND window);
 
