@@ -74,7 +74,7 @@ void Label2_Change() {
     const UINT dpi = DpiOf(gStatus);
     const float width =
         BarWidthTwips(kPicture1.width, PercentNumber(win::Narrow(TextOf(Control(kLabel2Id)))));
-    ::SetWindowPos(bar, nullptr, 0, 0, TwipsToPixels(static_cast<int>(std::lround(width)), dpi),
+    ::SetWindowPos(bar, nullptr, 0, 0, TwipsToPixels(width, dpi),
                    TwipsToPixels(kShape1.height, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Not owned by the main window, so a click there can hide it: bring it
     // back without taking the activation away from the user.
@@ -152,6 +152,11 @@ LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return OnActivate(window, wParam, lParam);
         case WM_SETCURSOR:
             return OnSetCursor();
+        case WM_CLOSE:
+            // It reacts to no key: Alt+F4 while it has the focus must not
+            // take the progress away in the middle of a file. The repair
+            // closes it itself.
+            return 0;
         case WM_DESTROY:
             Form_Unload();
             return 0;

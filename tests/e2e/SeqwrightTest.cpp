@@ -441,11 +441,16 @@ TEST_F(SeqwrightTest, DuringARepairOnlyTheCheckBoxActs) {
     PostClick(fix);
     PostClick(close);
     ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    // Alt+F4 on the progress window, which has the focus, asks it to close.
+    ::PostMessageW(status, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ::PostMessageW(status, WM_CLOSE, 0, 0);
 
     // Ticked once sequences 1 and 2 are settled: only later ones are saved.
     ASSERT_TRUE(
         WaitUntil([&] { return HeaderCountIn(Narrow(TextOf(label1))) >= 3; }, kWindowTimeout))
         << "the status text never reached the third header";
+    EXPECT_TRUE(::IsWindow(status) && ::IsWindowVisible(status))
+        << "a close request took the progress window away in the middle of the file";
     PostClick(check);
     bool openDialogSeen = false;
     WaitUntil(
