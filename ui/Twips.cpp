@@ -8,6 +8,10 @@ namespace seqwright::ui {
 
 int TwipsToPixels(int twips, UINT dpi) { return ::MulDiv(twips, static_cast<int>(dpi), 1440); }
 
+int TwipsToPixels(double twips, UINT dpi) {
+    return static_cast<int>(std::lround(twips * static_cast<double>(dpi) / 1440.0));
+}
+
 void PlaceInTwips(HWND control, const TwipsBox& box, UINT dpi) {
     ::SetWindowPos(control, nullptr, TwipsToPixels(box.left, dpi), TwipsToPixels(box.top, dpi),
                    TwipsToPixels(box.width, dpi), TwipsToPixels(box.height, dpi),

@@ -15,6 +15,8 @@ struct TwipsBox {
 };
 
 int TwipsToPixels(int twips, UINT dpi);
+// For a size with a fraction of a twip, such as the bar's; rounded once.
+int TwipsToPixels(double twips, UINT dpi);
 
 // Moves and sizes a child window to its designed box at `dpi`.
 void PlaceInTwips(HWND control, const TwipsBox& box, UINT dpi);
