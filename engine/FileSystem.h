@@ -34,6 +34,10 @@ bool RemoveFile(const std::string& path);
 
 enum class LoadStatus { Ok, Failed, TooLarge };
 
+// The reason given when the image does not fit into memory (a 32-bit
+// program has far less room than the 2 GiB an image may take).
+inline constexpr const char* kNoMemoryReason = "there is not enough memory to load it";
+
 // The whole input file in memory, read only. A large file may be mapped
 // instead of read: the bytes are the same, and no fresh memory has to be
 // filled for them.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "FileSystem.h"
@@ -68,7 +69,12 @@ constexpr std::uint64_t kMapAtLeast = std::uint64_t{16} << 20;
 
 LoadStatus ReadAll(int fd, std::size_t size, InputImage& image, std::string& reason) {
     std::vector<std::uint8_t> bytes;
-    SizeForLoad(bytes, size);
+    try {
+        SizeForLoad(bytes, size);
+    } catch (const std::bad_alloc&) {
+        reason = kNoMemoryReason;
+        return LoadStatus::Failed;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "FileSystem.h"
@@ -79,9 +80,15 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
         status = LoadStatus::TooLarge;
     } else {
         identity = IdentityOf(file);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        } catch (const std::bad_alloc&) {
+            reason = kNoMemoryReason;
+            status = LoadStatus::Failed;
+        }
         std::size_t done = 0;
-        while (done < bytes.size()) {
+        while (status == LoadStatus::Ok && done < bytes.size()) {
             const DWORD want =
                 static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             DWORD got = 0;

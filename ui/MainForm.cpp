@@ -1,6 +1,9 @@
 #include "MainForm.h"
 
+#include <exception>
 #include <initializer_list>
+#include <new>
+#include <string>
 
 #include "Controls.h"
 #include "Dpi.h"
@@ -8,6 +11,7 @@
 #include "Fonts.h"
 #include "Resources.h"
 #include "Twips.h"
+#include "WinText.h"
 
 namespace seqwright::ui {
 
@@ -79,6 +83,10 @@ void StackInOrder(std::initializer_list<HWND> controls) {
 
 // ---- Events -------------------------------------------------------------
 
+void ShowError(HWND owner, const std::string& text) {
+    ::MessageBoxW(owner, win::Widen(text).c_str(), L"Seqwright", MB_OK | MB_ICONERROR);
+}
+
 void Command1_Click(MainFormState& form, int index) {
     // The progress window's yields deliver clicks in the middle of a repair:
     // a second loop would run inside the first, and "Close" would leave half
@@ -89,7 +97,15 @@ void Command1_Click(MainFormState& form, int index) {
         return;
     }
     form.fixRunning = true;
-    RunFixLoop(form);
+    // No exception may cross the window procedure: the program would end
+    // without a word.
+    try {
+        RunFixLoop(form);
+    } catch (const std::bad_alloc&) {
+        ShowError(form.window, "There is not enough memory to repair this file.");
+    } catch (const std::exception& error) {
+        ShowError(form.window, std::string("The repair stopped unexpectedly: ") + error.what());
+    }
     form.fixRunning = false;
 }
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "ChunkBuilder.h"
@@ -100,6 +102,20 @@ TEST(Win32Repair, InputLockedByAnotherProgramIsReported) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.failure.rfind("Could not read \"" + input + "\": ", 0), 0u) << result.failure;
     EXPECT_FALSE(folder.Exists("locked FIXED.mfb"));
+}
+
+TEST(Win32Repair, InputTooLargeForThisProgramsMemoryIsReported) {
+    // Just under 2 GiB, sparse: more than a 32-bit program can hold in one piece.
+    test::TempFolder folder;
+    const std::string input = folder.PathOf("huge.mfb");
+    test::WriteBytes(input, {});
+    std::filesystem::resize_file(test::FromUtf8(input), 0x7F000000u);
+    test::RecordingDisplay display;
+    const RepairResult result = RepairFile(input, display);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, "Could not read \"" + input + "\": there is not enough memory to load it.");
+    EXPECT_FALSE(folder.Exists("huge FIXED.mfb"));
+    EXPECT_TRUE(display.events.empty());
 }
 
 TEST(Win32Repair, NamesOutsideTheAnsiCodePage) {
