@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -39,10 +40,15 @@ void ExpectTheProgramsDialog(const OpenDialogView& dialog) {
 }
 
 TEST(ChooseFileRealDialog, ReturnsTheFullPathTypedIntoTheOpenDialog) {
-    // A name outside every ANSI code page shows a narrow call on the way.
-    for (const std::string name : {"pick me.mfb", "snow \xE2\x98\x83 \xCE\xA9.mfb"}) {
+    // A name outside every ANSI code page shows a narrow call on the way; in
+    // a folder of such letters, the name's offset is counted in UTF-16 units
+    // by the dialog and in bytes by us, and a mix-up cuts the path wrongly.
+    const std::string folder = "M\xC3\xBCsik \xE2\x98\x83";
+    for (const std::string& name :
+         {std::string("pick me.mfb"), folder + "\\snow \xE2\x98\x83 \xCE\xA9.mfb"}) {
         SCOPED_TRACE(name);
         ProbeRun run;
+        std::filesystem::create_directory(test::FromUtf8(run.folder.PathOf(folder)));
         const std::string chosen = run.folder.Write(name, {1, 2, 3});
         ASSERT_TRUE(run.probe->Started()) << "cannot start " << CHOOSEFILE_PROBE_EXE;
         const auto dialog = WaitForOpenDialog(*run.probe);
