@@ -1,31 +1,15 @@
 #include "PercentBar.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace seqwright::ui {
 
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 double PercentNumber(std::string_view percentText) {
-    std::string_view rest = percentText.substr(0, percentText.empty() ? 0 : percentText.size() - 1);
-    std::size_t at = 0;
-    while (at < rest.size() && (rest[at] == ' ' || rest[at] == '\t')) ++at;
-    double sign = 1.0;
-    if (at < rest.size() && (rest[at] == '+' || rest[at] == '-')) {
-        if (rest[at] == '-') sign = -1.0;
-        ++at;
-    }
-    double number = 0.0;
-    while (at < rest.size() && IsDigit(rest[at])) number = number * 10.0 + (rest[at++] - '0');
-    if (at < rest.size() && rest[at] == '.') {
-        double scale = 0.1;
-        for (++at; at < rest.size() && IsDigit(rest[at]); ++at, scale /= 10.0) {
-            number += (rest[at] - '0') * scale;
-        }
-    }
-    return sign * number;
+    // strtod skips leading blanks, stops at the first character that cannot
+    // continue the number and gives 0 when there is none.
+    const std::string rest(percentText.substr(0, percentText.empty() ? 0 : percentText.size() - 1));
+    return std::strtod(rest.c_str(), nullptr);
 }
 
 float BarWidthTwips(int boxWidthTwips, double number) {
