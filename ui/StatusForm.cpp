@@ -178,6 +178,16 @@ HWND Instance() {
     return gStatus;
 }
 
+// Stores a label's caption; true when it changed, for the change steps.
+bool StoreCaption(int labelId, std::string_view text) {
+    Instance();
+    HWND label = Control(labelId);
+    const std::wstring caption = win::Widen(text);
+    if (TextOf(label) == caption) return false;
+    ::SetWindowTextW(label, caption.c_str());
+    return true;
+}
+
 }  // namespace
 
 bool RegisterClasses(HINSTANCE instance) {
@@ -194,12 +204,7 @@ bool RegisterClasses(HINSTANCE instance) {
 void Show() { ::ShowWindow(Instance(), SW_SHOW); }
 
 void SetStatusText(std::string_view text) {
-    Instance();
-    HWND label = Control(kStatusLabel1Id);
-    const std::wstring caption = win::Widen(text);
-    if (TextOf(label) == caption) return;
-    ::SetWindowTextW(label, caption.c_str());
-    Label1_Change();
+    if (StoreCaption(kStatusLabel1Id, text)) Label1_Change();
 }
 
 void RepaintStatusText() {
@@ -208,12 +213,7 @@ void RepaintStatusText() {
 }
 
 void SetPercentText(std::string_view text) {
-    Instance();
-    HWND label = Control(kLabel2Id);
-    const std::wstring caption = win::Widen(text);
-    if (TextOf(label) == caption) return;
-    ::SetWindowTextW(label, caption.c_str());
-    Label2_Change();
+    if (StoreCaption(kLabel2Id, text)) Label2_Change();
 }
 
 void RepaintPercentText() {
