@@ -22,26 +22,6 @@ FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
-// Sizes the image without a page fault for every 4 KiB of it: the first
-// touch of fresh memory, not the read, is most of a large load's time, and
-// huge pages where the system grants them cut the faults 512-fold.
-void SizeForLoad(std::vector<std::uint8_t>& bytes, std::size_t size) {
-    bytes.clear();
-    bytes.reserve(size);
-#ifdef MADV_HUGEPAGE
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (size >= kHugePage) {
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
-        const auto begin = (start + page - 1) & ~(page - 1);
-        const auto end = (start + size) & ~(page - 1);
-        // Only a hint: without it the load is slower, never wrong.
-        if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-    bytes.resize(size);
-}
-
 }  // namespace
 
 bool IsOrdinaryFile(const std::string& path) {
@@ -70,7 +50,7 @@ constexpr std::uint64_t kMapAtLeast = std::uint64_t{16} << 20;
 LoadStatus ReadAll(int fd, std::size_t size, InputImage& image, std::string& reason) {
     std::vector<std::uint8_t> bytes;
     try {
-        SizeForLoad(bytes, size);
+        bytes.resize(size);
     } catch (const std::bad_alloc&) {
         reason = kNoMemoryReason;
         return LoadStatus::Failed;
