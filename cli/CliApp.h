@@ -14,6 +14,8 @@ enum ExitStatus : int {
     kFailed = 2,         // a file could not be repaired, or the usage is wrong
 };
 
+inline constexpr const char* kVersion = SEQWRIGHT_VERSION;
+
 // args excludes the program name. progressToTerminal: standard error is a
 // terminal, so a progress line may be drawn there.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
