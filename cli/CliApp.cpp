@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "CliArguments.h"
+#include "PlayableLines.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
 
@@ -66,7 +67,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     int status = kAllKept;
     for (const auto& file : files) {
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
-        const RepairResult result = RepairFile(file, display);
+        RepairOptions repair;
+        repair.playableCopies = options.playable;
+        PlayableLines playableLines(out);
+        if (options.playable && !options.json) repair.observers.push_back(&playableLines);
+        const RepairResult result = RepairFile(file, display, repair);
+        playableLines.Flush();
         if (!result.ok) {
             err << "seqwright-cli: " << result.failure << '\n' << std::flush;
             status = std::max<int>(status, kFailed);

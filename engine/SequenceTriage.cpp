@@ -4,6 +4,7 @@
 
 #include "ByteWork.h"
 #include "RunObserver.h"
+#include "Salvage.h"
 
 namespace seqwright {
 
@@ -28,13 +29,18 @@ void SequenceTriage::ShowCounts(std::int32_t trackCount) {
     display_->RepaintStatusText();
 }
 
-void SequenceTriage::TrackFound(std::int32_t) {
+void SequenceTriage::TrackFound(std::int32_t offset) {
+    if (options_->playableCopies) trackOffsets_.push_back(offset);
     ++trackCount_;
     ShowCounts(trackCount_);
 }
 
 void SequenceTriage::HeaderFound(std::int32_t offset) {
     if (headerCount_ > 0) FlushSequence(offset);
+    if (options_->playableCopies) {
+        trackOffsets_.clear();
+        std::erase_if(unknownIds_, [offset](std::int32_t place) { return place < offset; });
+    }
     sequenceStart_ = offset;
     trackCount_ = 0;
     ++headerCount_;
@@ -66,6 +72,10 @@ void SequenceTriage::TrailerFound(std::int32_t offset) {
     }
 }
 
+void SequenceTriage::UnknownIdFound(std::int32_t offset) {
+    if (options_->playableCopies) unknownIds_.push_back(offset);
+}
+
 void SequenceTriage::EndOfImage() {
     if (headerCount_ == 0) {
         display_->ShowNotice("No trailer chunk found. The FIXED file is empty.");
@@ -74,7 +84,7 @@ void SequenceTriage::EndOfImage() {
     ++sequenceNumber_;
     ++droppedCount_;
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_));
-    if (!WriteSequenceFile(sequence)) return;
+    if (!WriteSequenceFiles(sequence)) return;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
                          "; no trailer chunk follows. Sequence will be deleted from FIXED file "
                          "but will be retained as file " +
@@ -90,7 +100,7 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
                                          static_cast<std::size_t>(endOffset - sequenceStart_));
     const bool kept = trackCount_ == kSoundTrackCount;
     if (display_->Create1SeqTicked() || !kept) {
-        if (!WriteSequenceFile(sequence)) return;
+        if (!WriteSequenceFiles(sequence)) return;
     }
     if (kept) {
         if (WriteFixed(sequence)) Settled(static_cast<std::int32_t>(sequence.size()), true, true);
@@ -120,41 +130,80 @@ std::string SequenceTriage::SequenceFilePath() const {
     return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + ".mid";
 }
 
+std::string SequenceTriage::PlayableCopyPath() const {
+    return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + " playable.mid";
+}
+
 std::string SequenceTriage::QuotedNoticePath() const {
     return '"' + fs::PathForNotice(SequenceFilePath()) + '"';
 }
 
-bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
-    const std::string path = SequenceFilePath();
+bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
+    switch (WriteSequenceFile(OutputKind::Sequence, SequenceFilePath(), sequence)) {
+        case WriteOutcome::Failed:
+            return false;
+        case WriteOutcome::Skipped:
+            return true;
+        case WriteOutcome::Written:
+            break;
+    }
+    return !options_->playableCopies || WritePlayableCopy(sequence);
+}
+
+bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
+    SequenceLayout layout;
+    layout.startsWithHeader = headerCount_ > 0;
+    layout.tracks.reserve(trackOffsets_.size());
+    for (const std::int32_t track : trackOffsets_) layout.tracks.push_back(track - sequenceStart_);
+    const std::int64_t end = std::int64_t{sequenceStart_} + static_cast<std::int64_t>(sequence.size());
+    for (const std::int32_t place : unknownIds_) {
+        if (place >= sequenceStart_ && place < end) layout.unknownIds.push_back(place - sequenceStart_);
+    }
+    const SalvagedSequence salvaged = SalvageSequence(sequence, layout, sequenceStart_);
+    const std::string path = PlayableCopyPath();
+    switch (WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes)) {
+        case WriteOutcome::Failed:
+            return false;
+        case WriteOutcome::Skipped:
+            return true;
+        case WriteOutcome::Written:
+            break;
+    }
+    if (observer_ != nullptr) observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
+    return true;
+}
+
+SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
+    OutputKind kind, const std::string& path, std::span<const std::uint8_t> bytes) {
+    const bool playable = kind == OutputKind::Playable;
+    const std::string what = playable ? "playable copy" : "sequence file";
     OutputFile file;
     switch (file.Open(path, input_)) {
         case fs::NativeFile::OpenStatus::IsProtected:
             // An input named like a sequence file: it already holds the
             // sequence, and writing over it would destroy every other one.
-            display_->ShowNotice("Sequence " + std::to_string(sequenceNumber_) +
-                                 " was not saved as \"" + path +
+            display_->ShowNotice((playable ? "The playable copy of sequence " : "Sequence ") +
+                                 std::to_string(sequenceNumber_) + " was not saved as \"" + path +
                                  "\": that file is the input file itself, which is never written.");
             if (observer_ != nullptr) {
-                observer_->OnFileSkipped(OutputKind::Sequence, sequenceNumber_, path,
+                observer_->OnFileSkipped(kind, sequenceNumber_, path,
                                          "it is the input file itself");
             }
-            return true;
+            return WriteOutcome::Skipped;
         case fs::NativeFile::OpenStatus::Failed:
-            failure_ =
-                "Could not create the sequence file \"" + path + "\": " + file.Reason() + ".";
-            return false;
+            failure_ = "Could not create the " + what + " \"" + path + "\": " + file.Reason() + ".";
+            return WriteOutcome::Failed;
         case fs::NativeFile::OpenStatus::Ok:
             break;
     }
     if (file.WriteAt(0, bytes) && file.Close()) {
-        if (observer_ != nullptr)
-            observer_->OnFileWritten(OutputKind::Sequence, sequenceNumber_, path);
-        return true;
+        if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, path);
+        return WriteOutcome::Written;
     }
-    failure_ = "Could not write the sequence file \"" + path + "\": " + file.Reason() + ".";
+    failure_ = "Could not write the " + what + " \"" + path + "\": " + file.Reason() + ".";
     file.Close();
     fs::RemoveFile(path);
-    return false;
+    return WriteOutcome::Failed;
 }
 
 bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes) {
