@@ -146,6 +146,31 @@ std::vector<PlayableCase> PlayableCases() {
     return cases;
 }
 
+Bytes RealLookingDamagedFile() {
+    Bytes file;
+    for (int n = 1; n <= 61; ++n) {
+        const MidiSequence sequence = RealSequence(17, static_cast<std::uint8_t>(n));
+        Bytes bytes = sequence.Joined();
+        if (n == 3) {
+            const std::size_t fourth = TrackOffset(sequence, 3);
+            PutLength(bytes, fourth + 4, static_cast<std::uint32_t>(sequence.tracks[3].data.size() + 37));
+        }
+        if (n == 6) bytes[TrackOffset(sequence, 8) + 3] = 'K';
+        if (n == 20) {
+            Bytes foreign(81);
+            for (std::size_t i = 0; i < foreign.size(); ++i) {
+                foreign[i] = static_cast<std::uint8_t>(0x80 + (i * 37) % 0x7F);
+            }
+            file.insert(file.end(), foreign.begin(), foreign.end());
+        }
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    }
+    const Bytes trailer = Trailer(40);
+    file.insert(file.end(), trailer.begin(), trailer.end());
+    file.resize(file.size() - 700);
+    return file;
+}
+
 void PrintTo(const PlayableCase& playableCase, std::ostream* out) { *out << playableCase.name; }
 
 }  // namespace seqwright::test

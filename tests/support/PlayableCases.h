@@ -22,6 +22,11 @@ struct PlayableCase {
 
 std::vector<PlayableCase> PlayableCases();
 
+// A file as the instrument writes it, then damaged by hand: 61 sequences,
+// one track length 37 bytes too long, one "MTrk" smashed to "MTrK", 81
+// foreign bytes before a header, the last 700 bytes cut off.
+Bytes RealLookingDamagedFile();
+
 // For test names in failure messages.
 void PrintTo(const PlayableCase& playableCase, std::ostream* out);
 
