@@ -4,6 +4,7 @@
 // Every sequence file gets its playable copy, which the strict reader must
 // take, with every intact track of its sequence unchanged.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -186,9 +187,11 @@ void CheckPlayableCopy(const Bytes& image, const std::string& path, const Sequen
         if (end > limit) continue;
         const std::span<const std::uint8_t> data(image.data() + start + 8, end - start - 8);
         if (!seqwright::test::StrictTrackEvents(data)) continue;
-        const Bytes chunk(image.begin() + static_cast<std::ptrdiff_t>(start),
-                          image.begin() + static_cast<std::ptrdiff_t>(end));
-        while (next < read.tracks.size() && read.tracks[next].chunk != chunk) ++next;
+        const std::span<const std::uint8_t> chunk(image.data() + start, end - start);
+        const auto same = [&](const seqwright::test::StrictTrack& track) {
+            return std::equal(track.chunk.begin(), track.chunk.end(), chunk.begin(), chunk.end());
+        };
+        while (next < read.tracks.size() && !same(read.tracks[next])) ++next;
         Check(next < read.tracks.size(),
               path + ": intact track at " + std::to_string(start) + " changed");
         ++next;

@@ -32,11 +32,7 @@ File* FindMutable(const std::string& path) {
     return found == TheVolume().files.end() ? nullptr : &found->second;
 }
 
-// Open handles are indexes into this table of paths.
-std::vector<std::string>& Handles() {
-    static std::vector<std::string> handles;
-    return handles;
-}
+std::vector<std::string>& Handles() { return TheVolume().handles; }
 
 }  // namespace
 

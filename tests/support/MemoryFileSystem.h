@@ -25,6 +25,9 @@ struct Volume {
     // Paths that cannot be deleted (in use).
     std::vector<std::string> undeletable;
     std::uint64_t nextNode = 1;
+    // Open handles are indexes into this table of paths; it goes with the
+    // volume, so that a fuzz run frees all it took.
+    std::vector<std::string> handles;
 };
 
 // The one volume every fs:: call of the process works on.

@@ -139,8 +139,7 @@ std::string ReadStrictly(std::span<const std::uint8_t> bytes, StrictFile* file) 
             const auto data = in.Take(in.Number(4, "track length"), "track");
             StrictTrack track;
             track.events = ReadTrackData(data, start + 8);
-            track.chunk.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(start + 8 + data.size()));
+            track.chunk = bytes.subspan(start, 8 + data.size());
             read.tracks.push_back(std::move(track));
         }
         if (!in.AtEnd()) in.Fail("bytes after the last track the header counts");

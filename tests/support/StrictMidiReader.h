@@ -14,7 +14,8 @@
 namespace seqwright::test {
 
 struct StrictTrack {
-    std::vector<std::uint8_t> chunk;  // id, length and data as they stand
+    // Id, length and data, inside the bytes read.
+    std::span<const std::uint8_t> chunk;
     int events = 0;                   // End of Track not counted
 };
 
