@@ -50,8 +50,9 @@ for path in sys.argv[1:]:
 sys.exit(1 if bad else 0)
 PY
 for copy in "${copies[@]}"; do
-    # midicsv says what it dislikes on standard error, and not always with a status.
-    if ! midicsv "$copy" >/dev/null 2>"$work/midicsv.err" || [ -s "$work/midicsv.err" ]; then
+    # midicsv says what it dislikes on standard error, and not always with a
+    # status; over a damaged file it can loop for good.
+    if ! timeout 10 midicsv "$copy" >/dev/null 2>"$work/midicsv.err" || [ -s "$work/midicsv.err" ]; then
         echo "midicsv cannot read $copy: $(cat "$work/midicsv.err")" >&2
         failed=1
     fi
