@@ -37,7 +37,8 @@ void RemoveOutputs(const std::filesystem::path& input) {
     const std::filesystem::path folder = input.parent_path();
     for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
         const std::wstring name = entry.path().filename().wstring();
-        const bool sequenceFile = name.rfind(L"smf_", 0) == 0 && entry.path().extension() == L".mid";
+        const bool sequenceFile =
+            name.rfind(L"smf_", 0) == 0 && entry.path().extension() == L".mid";
         const bool fixedFile = name.size() > 10 && name.ends_with(L" FIXED.mfb");
         if (sequenceFile || fixedFile) std::filesystem::remove(entry.path(), ignored);
     }
@@ -107,7 +108,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring exe = argv[1];
     const int repetitions = std::max(1, _wtoi(argv[2]));
     std::vector<Input> inputs;
-    for (int i = 3; i < argc; ++i) inputs.push_back({std::filesystem::path(WindowsPath(argv[i])), {}});
+    for (int i = 3; i < argc; ++i)
+        inputs.push_back({std::filesystem::path(WindowsPath(argv[i])), {}});
 
     // One untimed run each: the program, Wine's libraries and the inputs
     // are then warm for every timed run alike.
