@@ -102,14 +102,11 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
         identity = IdentityOf(info);
         const auto size = static_cast<std::size_t>(info.st_size);
         void* mapped = MAP_FAILED;
-        if (size >= kMapAtLeast) {
-#ifdef MAP_POPULATE
-            constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
-#else
-            constexpr int kFlags = MAP_PRIVATE;
-#endif
-            mapped = ::mmap(nullptr, size, PROT_READ, kFlags, fd, 0);
-        }
+        // Not populated up front: the walk reads only the chunk headers and
+        // the scans over foreign bytes, and the kept runs are copied from
+        // the file, so the pages come in as the walk reaches them (the
+        // kernel maps their neighbours with them).
+        if (size >= kMapAtLeast) mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped != MAP_FAILED) {
             image.HoldMapping(static_cast<const std::uint8_t*>(mapped), size);
             // The file stays open with its mapping: outputs copy from it.
