@@ -5,6 +5,7 @@
 
 #include "RepairRun.h"
 #include "RunDisplay.h"
+#include "SeqwrightVersion.h"
 
 namespace seqwright::cli {
 
@@ -81,7 +82,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             out << kUsage;
             return kAllKept;
         } else if (!optionsEnded && arg == "--version") {
-            out << "seqwright-cli 1.0.0.2\n";
+            out << "seqwright-cli " SEQWRIGHT_VERSION "\n";
             return kAllKept;
         } else if (!optionsEnded && arg == "--create-1-seq") {
             create1Seq = true;
