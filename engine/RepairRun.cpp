@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "OutputFile.h"
 #include "PathParts.h"
+#include "RunObserver.h"
 #include "SequenceTriage.h"
 
 namespace seqwright {
@@ -24,7 +25,8 @@ RepairResult Failed(RepairResult result, std::string failure) {
 
 }  // namespace
 
-RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
+RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
+                        const RepairOptions& options) {
     RepairResult result;
     result.fixedPath = MFB::FixedPathFor(inputPath);
 
@@ -67,8 +69,8 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
     display.SetStatusText("Ready...");
 
     SequenceTriage triage;
-    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, input);
-    WalkChunks(image, imageLength, triage, display);
+    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, input, options);
+    WalkChunks(image, imageLength, triage, display, options.observer);
     if (!triage.Stopped() && !triage.TrailerSeen()) triage.EndOfImage();
 
     std::string failure = triage.Failure();
@@ -92,6 +94,9 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
     result.droppedCount = triage.DroppedCount();
     result.trailerFound = triage.TrailerSeen();
     if (!failure.empty()) return Failed(result, failure);
+    if (options.observer != nullptr) {
+        options.observer->OnFileWritten(OutputKind::Fixed, 0, result.fixedPath);
+    }
     result.ok = true;
     return result;
 }

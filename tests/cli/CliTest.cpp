@@ -99,7 +99,11 @@ TEST_F(CliTest, Usage) {
     const Case cases[] = {
         {{}, 2, "", "seqwright-cli: no file given\nUsage: "},
         {{"--bogus"}, 2, "", "seqwright-cli: unknown option \"--bogus\"\nUsage: "},
-        {{"--help"}, 0, "Usage: seqwright-cli [--create-1-seq] FILE...", ""},
+        {{"--help"}, 0, "Usage: seqwright-cli [OPTIONS] FILE...", ""},
+        {{"--json", "--report", "a.mfb"},
+         2,
+         "",
+         "seqwright-cli: --json and --report cannot be used together"},
         {{"--version"}, 0, "seqwright-cli " SEQWRIGHT_VERSION "\n", ""},
         {{"--create-1-seq"}, 2, "", "seqwright-cli: no file given"},
     };
