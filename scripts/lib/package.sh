@@ -9,13 +9,14 @@ package_tar_name() { printf 'seqwright-%s-linux-x86_64.tar.gz' "$1"; }
 
 # Configures and builds the release programs of the exported sources in
 # $1/source into $1/$2; further arguments go to CMake. No path of the work
-# folder may reach the programs, so that any folder gives the same bytes.
+# folder may reach the programs, nor the time of the build, so that any
+# folder at any time gives the same bytes.
 package_build() {
     local work=$1 build=$2
     shift 2
     cmake -S "$work/source" -B "$work/$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DSEQWRIGHT_BUILD_TESTS=OFF -DSEQWRIGHT_BUILD_BENCHMARKS=OFF \
-        "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$work=." "$@" >/dev/null
+        "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$work=. -Werror=date-time" "$@" >/dev/null
     cmake --build "$work/$build" --target seqwright-cli "${PACKAGE_EXTRA_TARGETS[@]}"
 }
 
@@ -71,7 +72,7 @@ package_all() {
         return 1
     fi
     local readme="$work/README.txt"
-    awk -f "$ROOT/scripts/lib/readme-text.awk" "$work/source/README.md" >"$readme"
+    awk -f "$work/source/scripts/lib/readme-text.awk" "$work/source/README.md" >"$readme"
 
     local stage="$work/stage"
     local windows="seqwright-$version-windows-x86" linux="seqwright-$version-linux-x86_64"
