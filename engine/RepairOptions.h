@@ -12,8 +12,8 @@ class RunObserver;
 struct RepairOptions {
     // Beside every sequence file, a well-formed copy that MIDI programs open.
     bool playableCopies = false;
-    // Told of every chunk, place of damage, sequence and file; may be null.
-    RunObserver* observer = nullptr;
+    // Told of every chunk, place of damage, sequence and file, in this order.
+    std::vector<RunObserver*> observers;
     // Other inputs of the same batch: no output may replace them.
     std::vector<std::string> protectedPaths;
 };

@@ -6,6 +6,7 @@
 
 #include "ChunkWalk.h"
 #include "FileSystem.h"
+#include "ObserverList.h"
 #include "OutputFile.h"
 #include "PathParts.h"
 #include "RunObserver.h"
@@ -69,8 +70,11 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     display.SetStatusText("Ready...");
 
     SequenceTriage triage;
-    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, input, options);
-    WalkChunks(image, imageLength, triage, display, options.observer);
+    ObserverList observers(options.observers);
+    RunObserver* const observer = observers.OrNull();
+    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, input, options,
+                     observer);
+    WalkChunks(image, imageLength, triage, display, observer);
     if (!triage.Stopped() && !triage.TrailerSeen()) triage.EndOfImage();
 
     std::string failure = triage.Failure();
@@ -94,9 +98,7 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     result.droppedCount = triage.DroppedCount();
     result.trailerFound = triage.TrailerSeen();
     if (!failure.empty()) return Failed(result, failure);
-    if (options.observer != nullptr) {
-        options.observer->OnFileWritten(OutputKind::Fixed, 0, result.fixedPath);
-    }
+    if (observer != nullptr) observer->OnFileWritten(OutputKind::Fixed, 0, result.fixedPath);
     result.ok = true;
     return result;
 }

@@ -11,7 +11,7 @@ const RepairOptions SequenceTriage::kNoOptions{};
 
 void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
                                OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
-                               const RepairOptions& options) {
+                               const RepairOptions& options, RunObserver* observer) {
     *this = SequenceTriage();
     image_ = image;
     inputFolder_ = std::move(inputFolder);
@@ -19,7 +19,7 @@ void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string 
     display_ = &display;
     input_ = input;
     options_ = &options;
-    observer_ = options.observer;
+    observer_ = observer;
 }
 
 void SequenceTriage::ShowCounts(std::int32_t trackCount) {

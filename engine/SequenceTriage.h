@@ -20,12 +20,14 @@ inline constexpr std::int32_t kSoundTrackCount = 17;
 
 class SequenceTriage final : public ChunkHandler {
   public:
+    static const RepairOptions kNoOptions;
+
     // Starts afresh for one input file. inputFolder ends in a separator (or
     // is empty); input is the input file, which no output may replace. The
-    // options must outlive the run.
+    // options and the observer (null for none) must outlive the run.
     void BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
                    OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
-                   const RepairOptions& options = {});
+                   const RepairOptions& options = kNoOptions, RunObserver* observer = nullptr);
 
     void TrackFound(std::int32_t offset) override;
     void HeaderFound(std::int32_t offset) override;
@@ -55,8 +57,6 @@ class SequenceTriage final : public ChunkHandler {
     bool WriteSequenceFile(std::span<const std::uint8_t> bytes);
     bool WriteFixed(std::span<const std::uint8_t> bytes);
     void Settled(std::int32_t length, bool kept, bool endedByTrailer);
-
-    static const RepairOptions kNoOptions;
 
     std::span<const std::uint8_t> image_;
     std::string inputFolder_;
