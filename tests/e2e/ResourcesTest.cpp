@@ -78,8 +78,8 @@ TEST(SeqwrightFile, CarriesTheVersionInformation) {
     std::snprintf(versionText, sizeof versionText, "%d.%02d.%04d", SEQWRIGHT_VERSION_MAJOR,
                   SEQWRIGHT_VERSION_MINOR, SEQWRIGHT_VERSION_TWEAK);
     const std::pair<const wchar_t*, std::string> strings[] = {
-        {L"FileVersion", versionText},           {L"ProductVersion", versionText},
-        {L"ProductName", "Seqwright"},           {L"InternalName", "Seqwright"},
+        {L"FileVersion", versionText},          {L"ProductVersion", versionText},
+        {L"ProductName", "Seqwright"},          {L"InternalName", "Seqwright"},
         {L"OriginalFilename", "Seqwright.exe"},
     };
     for (const auto& [name, expected] : strings) {
