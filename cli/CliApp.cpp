@@ -3,26 +3,13 @@
 #include <algorithm>
 #include <ostream>
 
+#include "CliArguments.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
 
 namespace seqwright::cli {
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: seqwright-cli [--create-1-seq] FILE...\n"
-    "Repairs ASR-X All Sequence files (.mfb). For each FILE it writes\n"
-    "\"<name> FIXED.mfb\" beside it, holding every sequence with exactly 17\n"
-    "tracks, and saves every other sequence as smf_<number>.mid in the same folder.\n"
-    "The input file is only read.\n"
-    "\n"
-    "  --create-1-seq  also save every sequence as smf_<number>.mid\n"
-    "  --help          show this help\n"
-    "  --version       show the version\n"
-    "\n"
-    "Exit status: 0 all sequences kept; 1 a sequence was dropped or no trailer\n"
-    "chunk was found; 2 a file could not be repaired or the usage is wrong.\n";
 
 // Notices go to standard output as they happen; the progress line, when
 // standard error is a terminal, is redrawn only when the percentage changes.
@@ -71,31 +58,10 @@ class ConsoleDisplay final : public RunDisplay {
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            bool progressToTerminal) {
-    bool create1Seq = false;
-    bool optionsEnded = false;
-    std::vector<std::string> files;
-    for (const auto& arg : args) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg == "--help") {
-            out << kUsage;
-            return kAllKept;
-        } else if (!optionsEnded && arg == "--version") {
-            out << "seqwright-cli 1.0.0.2\n";
-            return kAllKept;
-        } else if (!optionsEnded && arg == "--create-1-seq") {
-            create1Seq = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            err << "seqwright-cli: unknown option \"" << arg << "\"\n" << kUsage;
-            return kFailed;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) {
-        err << "seqwright-cli: no file given\n" << kUsage;
-        return kFailed;
-    }
+    CliOptions options;
+    if (const auto exit = ParseArguments(args, options, out, err)) return *exit;
+    const std::vector<std::string>& files = options.files;
+    const bool create1Seq = options.create1Seq;
 
     int status = kAllKept;
     for (const auto& file : files) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "SeqwrightVersion.h"
+
 namespace seqwright::cli {
 
 enum ExitStatus : int {
@@ -13,6 +15,8 @@ enum ExitStatus : int {
     kSequencesLost = 1,  // a sequence was dropped, or no trailer chunk was found
     kFailed = 2,         // a file could not be repaired, or the usage is wrong
 };
+
+inline constexpr const char* kVersion = SEQWRIGHT_VERSION;
 
 // args excludes the program name. progressToTerminal: standard error is a
 // terminal, so a progress line may be drawn there.

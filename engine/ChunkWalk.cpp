@@ -38,6 +38,19 @@ std::int64_t ScanForKnownId(std::span<const std::uint8_t> image, std::int64_t fr
     return -1;
 }
 
+ChunkMet MetAt(std::span<const std::uint8_t> image, ChunkKind kind, std::int64_t offset) {
+    ChunkMet met{kind == ChunkKind::Track    ? ChunkId::Track
+                 : kind == ChunkKind::Header ? ChunkId::Header
+                                             : ChunkId::Trailer,
+                 static_cast<std::int32_t>(offset), std::nullopt};
+    if (offset + 8 <= static_cast<std::int64_t>(image.size())) {
+        const auto* field = image.data() + offset + 4;
+        met.claimedLength = (std::uint32_t{field[0]} << 24) | (std::uint32_t{field[1]} << 16) |
+                            (std::uint32_t{field[2]} << 8) | std::uint32_t{field[3]};
+    }
+    return met;
+}
+
 }  // namespace
 
 std::string_view PercentText(std::int32_t position, std::int32_t length, char (&buffer)[8]) {
@@ -50,11 +63,16 @@ std::string_view PercentText(std::int32_t position, std::int32_t length, char (&
 }
 
 void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
-                ChunkHandler& handler, RunDisplay& display) {
+                ChunkHandler& handler, RunDisplay& display, RunObserver* observer) {
     image = image.first(static_cast<std::size_t>(imageLength));
     std::int64_t position = 0;
     std::int64_t previousChunkStart = 0;
+    // The chunk whose length the walk followed last, for the observer.
+    std::optional<ChunkMet> previousChunk;
     char percent[8];
+    const auto ended = [&](WalkEnd how, std::int64_t where) {
+        if (observer != nullptr) observer->OnWalkEnd(how, where);
+    };
 
     do {
         const auto at = static_cast<std::int32_t>(position);
@@ -62,6 +80,9 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
         display.RepaintPercentText();
 
         const ChunkKind kind = KindAt(image, position);
+        if (observer != nullptr && kind != ChunkKind::Unknown) {
+            observer->OnChunk(MetAt(image, kind, position));
+        }
         switch (kind) {
             case ChunkKind::Track:
                 handler.TrackFound(at);
@@ -71,22 +92,43 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
                 break;
             case ChunkKind::Trailer:
                 handler.TrailerFound(at);
+                ended(handler.Stopped() ? WalkEnd::OutputFailed : WalkEnd::Trailer, position);
                 return;
-            case ChunkKind::Unknown:
+            case ChunkKind::Unknown: {
                 // Back to just after the chunk whose length led here: a
                 // length too long is undone, one too short searched past.
-                position = ScanForKnownId(image, previousChunkStart + 1);
-                if (position < 0) return;
+                const std::int64_t scanFrom = previousChunkStart + 1;
+                const std::int64_t found = ScanForKnownId(image, scanFrom);
+                if (observer != nullptr) {
+                    observer->OnDamage({at, previousChunk, static_cast<std::int32_t>(scanFrom),
+                                        found < 0 ? std::nullopt
+                                                  : std::optional<std::int32_t>(
+                                                        static_cast<std::int32_t>(found))});
+                }
+                if (found < 0) {
+                    ended(WalkEnd::NoIdFound, position);
+                    return;
+                }
+                position = found;
                 continue;
+            }
         }
-        if (handler.Stopped()) return;
+        if (handler.Stopped()) {
+            ended(WalkEnd::OutputFailed, position);
+            return;
+        }
 
         previousChunkStart = position;
+        if (observer != nullptr) previousChunk = MetAt(image, kind, position);
         // A header cut short by the end of the image has no length to follow.
-        if (position + 8 > imageLength) return;
+        if (position + 8 > imageLength) {
+            ended(WalkEnd::HeaderCut, position);
+            return;
+        }
         // Summed in 64 bits: a huge length only ends the walk.
         position += 8 + static_cast<std::int64_t>(ByteWork::ReadBigEndian(image, at + 4));
     } while (position < imageLength);
+    ended(WalkEnd::PastImage, position);
 }
 
 }  // namespace seqwright

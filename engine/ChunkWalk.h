@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "RunDisplay.h"
+#include "RunObserver.h"
 
 namespace seqwright {
 
@@ -26,9 +27,10 @@ inline constexpr std::string_view kTrackId = "MTrk";
 inline constexpr std::string_view kHeaderId = "MThd";
 inline constexpr std::string_view kTrailerId = "MPly";
 
-// The image must hold at least one byte and fewer than 2 GiB.
+// The image must hold at least one byte and fewer than 2 GiB. The observer,
+// when given, hears of every chunk met and every place of damage.
 void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
-                ChunkHandler& handler, RunDisplay& display);
+                ChunkHandler& handler, RunDisplay& display, RunObserver* observer = nullptr);
 
 // "0%" to "99%": position / length * 100, truncated. Writes into buffer.
 std::string_view PercentText(std::int32_t position, std::int32_t length, char (&buffer)[8]);

@@ -6,8 +6,10 @@
 
 #include "ChunkWalk.h"
 #include "FileSystem.h"
+#include "ObserverList.h"
 #include "OutputFile.h"
 #include "PathParts.h"
+#include "RunObserver.h"
 #include "SequenceTriage.h"
 
 namespace seqwright {
@@ -24,7 +26,8 @@ RepairResult Failed(RepairResult result, std::string failure) {
 
 }  // namespace
 
-RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
+RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
+                        const RepairOptions& options) {
     RepairResult result;
     result.fixedPath = MFB::FixedPathFor(inputPath);
 
@@ -68,8 +71,11 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
     display.SetStatusText("Ready...");
 
     SequenceTriage triage;
-    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, input);
-    WalkChunks(image, imageLength, triage, display);
+    ObserverList observers(options.observers);
+    RunObserver* const observer = observers.OrNull();
+    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, input, options,
+                     observer);
+    WalkChunks(image, imageLength, triage, display, observer);
     if (!triage.Stopped() && !triage.TrailerSeen()) triage.EndOfImage();
 
     std::string failure = triage.Failure();
@@ -93,6 +99,7 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display) {
     result.droppedCount = triage.DroppedCount();
     result.trailerFound = triage.TrailerSeen();
     if (!failure.empty()) return Failed(result, failure);
+    if (observer != nullptr) observer->OnFileWritten(OutputKind::Fixed, 0, result.fixedPath);
     result.ok = true;
     return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "RepairOptions.h"
 #include "RunDisplay.h"
 
 namespace seqwright {
@@ -20,6 +21,7 @@ struct RepairResult {
 
 // The input file is only ever read. A failure before the walk touches no
 // file; a failure during it stops the walk and removes the incomplete FIXED file.
-RepairResult RepairFile(const std::string& inputPath, RunDisplay& display);
+RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
+                        const RepairOptions& options = {});
 
 }  // namespace seqwright

@@ -5,17 +5,23 @@
 #include <string_view>
 
 #include "ByteWork.h"
+#include "RunObserver.h"
 
 namespace seqwright {
 
+const RepairOptions SequenceTriage::kNoOptions{};
+
 void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                               OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input) {
+                               OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
+                               const RepairOptions& options, RunObserver* observer) {
     *this = SequenceTriage();
     image_ = image;
     inputFolder_ = std::move(inputFolder);
     fixedFile_ = &fixedFile;
     display_ = &display;
     input_ = input;
+    options_ = &options;
+    observer_ = observer;
 }
 
 // Set at every chunk: composed in place, without a string on the heap.
@@ -56,7 +62,18 @@ void SequenceTriage::TrailerFound(std::int32_t offset) {
         size = std::min<std::int64_t>(
             available, 8 + std::int64_t{ByteWork::ReadBigEndian(image_, offset + 4)});
     }
-    WriteFixed(image_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)));
+    if (!WriteFixed(
+            image_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size))))
+        return;
+    if (observer_ != nullptr) {
+        TrailerCopied copied{offset, std::nullopt, static_cast<std::int32_t>(size)};
+        if (available >= 8) {
+            copied.claimedLength =
+                static_cast<std::uint32_t>(ByteWork::ReadBigEndian(image_, offset + 4, 2)) << 16 |
+                static_cast<std::uint32_t>(ByteWork::ReadBigEndian(image_, offset + 6, 2));
+        }
+        observer_->OnTrailer(copied);
+    }
 }
 
 void SequenceTriage::EndOfImage() {
@@ -66,11 +83,13 @@ void SequenceTriage::EndOfImage() {
     }
     ++sequenceNumber_;
     ++droppedCount_;
-    if (!WriteSequenceFile(image_.subspan(static_cast<std::size_t>(sequenceStart_)))) return;
+    const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_));
+    if (!WriteSequenceFile(sequence)) return;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
                          "; no trailer chunk follows. Sequence will be deleted from FIXED file "
                          "but will be retained as file " +
                          QuotedNoticePath());
+    Settled(static_cast<std::int32_t>(sequence.size()), false, false);
 }
 
 void SequenceTriage::FlushSequence(std::int32_t endOffset) {
@@ -84,7 +103,7 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
         if (!WriteSequenceFile(sequence)) return;
     }
     if (kept) {
-        WriteFixed(sequence);
+        if (WriteFixed(sequence)) Settled(static_cast<std::int32_t>(sequence.size()), true, true);
         return;
     }
     ++droppedCount_;
@@ -93,6 +112,18 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
                          " tracks. Sequence will be deleted from FIXED file but will be "
                          "retained as file " +
                          QuotedNoticePath());
+    Settled(static_cast<std::int32_t>(sequence.size()), false, true);
+}
+
+void SequenceTriage::Settled(std::int32_t length, bool kept, bool endedByTrailer) {
+    if (observer_ == nullptr) return;
+    SequenceSettled settled{sequenceNumber_, sequenceStart_, length,        trackCount_,
+                            std::nullopt,    kept,           endedByTrailer};
+    // Before the first header chunk the bytes have no header to claim a count.
+    if (headerCount_ > 0 && length >= 12) {
+        settled.headerTracks = ByteWork::ReadBigEndian(image_, sequenceStart_ + 10, 2);
+    }
+    observer_->OnSequence(settled);
 }
 
 std::string SequenceTriage::SequenceFilePath() const {
@@ -113,6 +144,10 @@ bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
             display_->ShowNotice("Sequence " + std::to_string(sequenceNumber_) +
                                  " was not saved as \"" + path +
                                  "\": that file is the input file itself, which is never written.");
+            if (observer_ != nullptr) {
+                observer_->OnFileSkipped(OutputKind::Sequence, sequenceNumber_, path,
+                                         "it is the input file itself");
+            }
             return true;
         case fs::NativeFile::OpenStatus::Failed:
             failure_ =
@@ -121,7 +156,11 @@ bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
         case fs::NativeFile::OpenStatus::Ok:
             break;
     }
-    if (file.WriteAt(0, bytes) && file.Close()) return true;
+    if (file.WriteAt(0, bytes) && file.Close()) {
+        if (observer_ != nullptr)
+            observer_->OnFileWritten(OutputKind::Sequence, sequenceNumber_, path);
+        return true;
+    }
     failure_ = "Could not write the sequence file \"" + path + "\": " + file.Reason() + ".";
     file.Close();
     fs::RemoveFile(path);

@@ -11,6 +11,7 @@
 #include "ChunkWalk.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
+#include "RepairOptions.h"
 #include "RunDisplay.h"
 
 namespace seqwright {
@@ -19,10 +20,14 @@ inline constexpr std::int32_t kSoundTrackCount = 17;
 
 class SequenceTriage final : public ChunkHandler {
   public:
+    static const RepairOptions kNoOptions;
+
     // Starts afresh for one input file. inputFolder ends in a separator (or
-    // is empty); input is the input file, which no output may replace.
+    // is empty); input is the input file, which no output may replace. The
+    // options and the observer (null for none) must outlive the run.
     void BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                   OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input);
+                   OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
+                   const RepairOptions& options = kNoOptions, RunObserver* observer = nullptr);
 
     void TrackFound(std::int32_t offset) override;
     void HeaderFound(std::int32_t offset) override;
@@ -51,12 +56,15 @@ class SequenceTriage final : public ChunkHandler {
     std::string QuotedNoticePath() const;
     bool WriteSequenceFile(std::span<const std::uint8_t> bytes);
     bool WriteFixed(std::span<const std::uint8_t> bytes);
+    void Settled(std::int32_t length, bool kept, bool endedByTrailer);
 
     std::span<const std::uint8_t> image_;
     std::string inputFolder_;
     OutputFile* fixedFile_ = nullptr;
     RunDisplay* display_ = nullptr;
     fs::FileIdentity input_;
+    const RepairOptions* options_ = &kNoOptions;
+    RunObserver* observer_ = nullptr;
 
     std::int32_t sequenceStart_ = 0;
     std::int32_t trackCount_ = 0;

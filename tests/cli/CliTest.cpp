@@ -6,6 +6,7 @@
 
 #include "ChunkBuilder.h"
 #include "FileSystem.h"
+#include "SeqwrightVersion.h"
 #include "TempFolder.h"
 
 #ifdef _WIN32
@@ -98,8 +99,12 @@ TEST_F(CliTest, Usage) {
     const Case cases[] = {
         {{}, 2, "", "seqwright-cli: no file given\nUsage: "},
         {{"--bogus"}, 2, "", "seqwright-cli: unknown option \"--bogus\"\nUsage: "},
-        {{"--help"}, 0, "Usage: seqwright-cli [--create-1-seq] FILE...", ""},
-        {{"--version"}, 0, "seqwright-cli 1.0.0.2\n", ""},
+        {{"--help"}, 0, "Usage: seqwright-cli [OPTIONS] FILE...", ""},
+        {{"--json", "--report", "a.mfb"},
+         2,
+         "",
+         "seqwright-cli: --json and --report cannot be used together"},
+        {{"--version"}, 0, "seqwright-cli " SEQWRIGHT_VERSION "\n", ""},
         {{"--create-1-seq"}, 2, "", "seqwright-cli: no file given"},
     };
     for (const auto& c : cases) {

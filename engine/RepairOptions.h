@@ -1,0 +1,21 @@
+#pragma once
+// What a front end may ask of a repair beyond what the Windows program does.
+// The defaults are the Windows program's run.
+
+#include <string>
+#include <vector>
+
+namespace seqwright {
+
+class RunObserver;
+
+struct RepairOptions {
+    // Beside every sequence file, a well-formed copy that MIDI programs open.
+    bool playableCopies = false;
+    // Told of every chunk, place of damage, sequence and file, in this order.
+    std::vector<RunObserver*> observers;
+    // Other inputs of the same batch: no output may replace them.
+    std::vector<std::string> protectedPaths;
+};
+
+}  // namespace seqwright

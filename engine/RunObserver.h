@@ -1,0 +1,83 @@
+#pragma once
+// What a front end may learn of a run beyond its notices and its result:
+// each chunk the walk met, each place where it found no known id, what
+// became of each sequence and which files were written. Every call has an
+// empty default; a run given no observer makes none of them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace seqwright {
+
+struct SalvageAccount;  // Salvage.h: what a playable copy holds
+
+enum class ChunkId { Track, Header, Trailer };
+
+struct ChunkMet {
+    ChunkId id;
+    std::int32_t offset;
+    // The 4-byte length field as it stands; none when the end of the image
+    // cuts the chunk's header short.
+    std::optional<std::uint32_t> claimedLength;
+};
+
+// A place where the walk found no known id, and what its scan made of it.
+struct DamageFound {
+    std::int32_t at;
+    // The chunk whose length led there; none when no chunk came before
+    // (foreign bytes at the start of the image).
+    std::optional<ChunkMet> afterChunk;
+    std::int32_t scanFrom;
+    std::optional<std::int32_t> found;  // the next known id; none: the walk ended
+};
+
+enum class WalkEnd {
+    Trailer,       // at the trailer chunk
+    PastImage,     // a chunk length pointed at or past the end of the image
+    HeaderCut,     // a chunk header cut short by the end of the image
+    NoIdFound,     // a scan found no further known id
+    OutputFailed,  // an output could not be written
+};
+
+enum class OutputKind { Fixed, Sequence, Playable };
+
+struct SequenceSettled {
+    std::int32_t number;  // SequenceNumber: also the sequence file's number
+    std::int32_t offset;
+    std::int32_t length;
+    std::int32_t tracks;  // track chunks the walk met
+    // The number of tracks its header chunk claims, when the header holds it.
+    std::optional<std::int32_t> headerTracks;
+    bool kept;            // in the FIXED file
+    bool endedByTrailer;  // false: the image ended with it, no trailer chunk
+};
+
+struct TrailerCopied {
+    std::int32_t offset;
+    std::optional<std::uint32_t> claimedLength;
+    std::int32_t writtenLength;
+};
+
+class RunObserver {
+  public:
+    virtual ~RunObserver() = default;
+
+    virtual void OnChunk(const ChunkMet&) {}
+    virtual void OnDamage(const DamageFound&) {}
+    virtual void OnWalkEnd(WalkEnd, std::int64_t /*position*/) {}
+
+    // Each output as it reaches its final name, or why it did not.
+    virtual void OnFileWritten(OutputKind, std::int32_t /*sequenceNumber*/,
+                               const std::string& /*path*/) {}
+    virtual void OnFileSkipped(OutputKind, std::int32_t /*sequenceNumber*/,
+                               const std::string& /*path*/, const std::string& /*why*/) {}
+    virtual void OnPlayableCopy(std::int32_t /*sequenceNumber*/, const std::string& /*path*/,
+                                const SalvageAccount&) {}
+
+    // After the sequence's files and its notice, if any.
+    virtual void OnSequence(const SequenceSettled&) {}
+    virtual void OnTrailer(const TrailerCopied&) {}
+};
+
+}  // namespace seqwright
