@@ -103,9 +103,10 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
         const auto size = static_cast<std::size_t>(info.st_size);
         void* mapped = MAP_FAILED;
         // Not populated up front: the walk reads only the chunk headers and
-        // the scans over foreign bytes, and the kept runs are copied from
-        // the file, so the pages come in as the walk reaches them (the
-        // kernel maps their neighbours with them).
+        // the bytes its scans step over, and the kept runs are copied from
+        // the file, so each page comes in as the walk reaches it (the kernel
+        // maps its neighbours with it). Measured on 256 MiB: a sound file
+        // 4 % faster, random bytes 25 %.
         if (size >= kMapAtLeast) mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped != MAP_FAILED) {
             image.HoldMapping(static_cast<const std::uint8_t*>(mapped), size);
