@@ -34,12 +34,14 @@ run_fuzz() {
     local seconds=$1
     mkdir -p "$BUILD_FUZZ/findings"
     local jobs=$(( $(nproc) > 4 ? 4 : $(nproc) ))
+    # Under set -e a bare failing command would end the script here, before
+    # the log's tail is shown.
+    local status=0
     (cd "$BUILD_FUZZ/findings" &&
         "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -max_total_time="$seconds" -timeout=10 \
             -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
             -dict="$ROOT/tests/fuzz/chunk.dict" -fork="$jobs" -ignore_crashes=0 \
-            "$BUILD_FUZZ/corpus" "$BUILD_FUZZ/seeds" 2>"$BUILD_FUZZ/fuzz.log")
-    local status=$?
+            "$BUILD_FUZZ/corpus" "$BUILD_FUZZ/seeds" 2>"$BUILD_FUZZ/fuzz.log") || status=$?
     # The last progress line counts the inputs run: "#N: cov: ... crash: 0/0/0".
     log "fuzzing: $(grep -E '^#[0-9]+:' "$BUILD_FUZZ/fuzz.log" | tail -n 1)"
     if [ "$status" -ne 0 ]; then
