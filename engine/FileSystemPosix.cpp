@@ -24,6 +24,16 @@ FileIdentity IdentityOf(const struct stat& info) {
 
 }  // namespace
 
+FileIdentity IdentityOfFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+FileIdentity IdentityOfEntry(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
 bool IsOrdinaryFile(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -37,6 +37,31 @@ HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 }  // namespace
 
+namespace {
+
+// Opened for its attributes alone, sharing everything, so that no other
+// program's open handle is disturbed; a device is no disk file and has none.
+FileIdentity IdentityAt(const std::string& path, DWORD flags) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) return {};
+    HANDLE file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    const FileIdentity identity =
+        ::GetFileType(file) == FILE_TYPE_DISK ? IdentityOf(file) : FileIdentity{};
+    ::CloseHandle(file);
+    return identity;
+}
+
+}  // namespace
+
+FileIdentity IdentityOfFile(const std::string& path) { return IdentityAt(path, 0); }
+
+FileIdentity IdentityOfEntry(const std::string& path) {
+    return IdentityAt(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
 bool IsOrdinaryFile(const std::string& path) {
     const std::wstring wide = WidePath(path);
     if (wide.empty()) return false;
