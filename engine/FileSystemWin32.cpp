@@ -35,6 +35,15 @@ FileIdentity IdentityOf(HANDLE handle) {
 
 HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
+// NUL, CON, AUX, COM1 and the like answer to any folder and extension
+// ("NUL.mfb"), and a pipe may stand where a file is expected: none of them
+// holds an image, and a read from one may wait for good.
+bool IsDiskFile(HANDLE file, std::string& reason) {
+    if (::GetFileType(file) == FILE_TYPE_DISK) return true;
+    reason = "it is not an ordinary file";
+    return false;
+}
+
 }  // namespace
 
 namespace {
@@ -98,7 +107,9 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
     }
     LoadStatus status = LoadStatus::Ok;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file, &size)) {
+    if (!IsDiskFile(file, reason)) {
+        status = LoadStatus::Failed;
+    } else if (!::GetFileSizeEx(file, &size)) {
         reason = LastReason();
         status = LoadStatus::Failed;
     } else if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
