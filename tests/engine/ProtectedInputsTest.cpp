@@ -4,6 +4,7 @@
 // only what happened.
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,24 @@ struct SkipRecorder final : RunObserver {
     std::vector<std::string> skipped;
 };
 
+// One scene per case: on Windows a second name of a read-only file cannot
+// be removed between cases.
 class ProtectedInputsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        input = folder.Write("a.mfb", image);
-        other = folder.Write("other.mfb", otherImage);
+    void SetUp() override { Fresh(); }
+    void Fresh() {
+        folder.emplace();
+        display = {};
+        recorder.skipped.clear();
+        input = folder->Write("a.mfb", image);
+        other = folder->Write("other.mfb", otherImage);
         stdfs::permissions(test::FromUtf8(input), stdfs::perms::owner_read);
         options.protectedPaths = {input, other};
         options.observers = {&recorder};
     }
 
     void Link(const std::string& target, const std::string& name) const {
-        stdfs::create_hard_link(test::FromUtf8(target), test::FromUtf8(folder.PathOf(name)));
+        stdfs::create_hard_link(test::FromUtf8(target), test::FromUtf8(folder->PathOf(name)));
     }
     RepairResult Repair() { return RepairFile(input, display, options); }
 
@@ -51,8 +58,8 @@ class ProtectedInputsTest : public ::testing::Test {
                   stdfs::perms::owner_read);
         EXPECT_EQ(test::ReadBytes(other), otherImage);
     }
-    std::string Fixed() const { return folder.PathOf("a FIXED.mfb"); }
-    std::string Smf2() const { return folder.PathOf("smf_2.mid"); }
+    std::string Fixed() const { return folder->PathOf("a FIXED.mfb"); }
+    std::string Smf2() const { return folder->PathOf("smf_2.mid"); }
     std::string Smf2Skipped(const std::string& what) const {
         return "Sequence 2 was not saved as \"" + Smf2() + "\": that file is " + what +
                ", which is never written.";
@@ -60,7 +67,7 @@ class ProtectedInputsTest : public ::testing::Test {
     static constexpr const char* kDroppedWithoutFile =
         "Error found in chunk 2; only 16 tracks. Sequence will be deleted from FIXED file.";
 
-    test::TempFolder folder;
+    std::optional<test::TempFolder> folder;
     const Bytes image = Cat({test::Sequence(17, 1), test::Sequence(16, 2), test::Trailer()});
     const Bytes kept = Cat({test::Sequence(17, 1), test::Trailer()});
     const Bytes otherImage = Cat({test::Sequence(17, 7), test::Trailer()});
@@ -83,9 +90,8 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        stdfs::remove(test::FromUtf8(Fixed()));
+        Fresh();
         Link(c.linkToInput ? input : other, "a FIXED.mfb");
-        recorder.skipped.clear();
         const RepairResult result = Repair();
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.failure,
@@ -95,13 +101,13 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
         ExpectInputsUnchanged();
         EXPECT_TRUE(
             stdfs::equivalent(test::FromUtf8(Fixed()), test::FromUtf8(c.linkToInput ? input : other)));
-        EXPECT_FALSE(folder.Exists("smf_2.mid"));
+        EXPECT_FALSE(folder->Exists("smf_2.mid"));
         EXPECT_TRUE(display.events.empty());
     }
 }
 
 TEST_F(ProtectedInputsTest, AnotherInputAtTheFixedPathIsNeverReplaced) {
-    const std::string named = folder.Write("a FIXED.mfb", otherImage);
+    const std::string named = folder->Write("a FIXED.mfb", otherImage);
     options.protectedPaths.push_back(named);
     const RepairResult result = Repair();
     EXPECT_FALSE(result.ok);
@@ -123,10 +129,8 @@ TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        stdfs::remove(test::FromUtf8(Smf2()));
+        Fresh();
         Link(c.linkToInput ? input : other, "smf_2.mid");
-        display = {};
-        recorder.skipped.clear();
         const RepairResult result = Repair();
         ASSERT_TRUE(result.ok) << result.failure;
         EXPECT_EQ(display.notices, (std::vector<std::string>{Smf2Skipped(c.reason), kDroppedWithoutFile}));
@@ -139,7 +143,7 @@ TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
 
 TEST_F(ProtectedInputsTest, LaterInputNamedLikeASequenceFileIsReadUnchanged) {
     const Bytes good = Cat({test::Sequence(17, 9), test::Trailer()});
-    const std::string later = folder.Write("smf_2.mid", good);
+    const std::string later = folder->Write("smf_2.mid", good);
     options.protectedPaths.push_back(later);
     ASSERT_TRUE(Repair().ok);
     EXPECT_EQ(display.notices,

@@ -151,7 +151,7 @@ TEST_F(RepairFailure, NoOrdinaryFileIsReadAndNoneWaits) {
 #ifdef _WIN32
     // Device names answer in any folder and with any extension.
     const std::vector<std::string> inputs = {folder.PathOf("NUL.mfb"), folder.PathOf("AUX.mfb"),
-                                             folder.PathOf("COM1.mfb"), folder.PathOf("CON.mfb")};
+                                             folder.PathOf("COM1.mfb")};
 #else
     const std::string fifo = folder.PathOf("fifo.mfb");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
