@@ -13,6 +13,8 @@ namespace seqwright::cli {
 
 #ifdef _WIN32
 
+constexpr const wchar_t* kDevicePrefix = L"\\\\.\\";
+
 // GetFullPathNameW also knows each drive's own current folder.
 std::string AbsolutePath(const std::string& path) {
     const std::wstring wide = win::Widen(path);
@@ -24,6 +26,11 @@ std::string AbsolutePath(const std::string& path) {
         if (size == 0) return path;
         if (size < full.size()) {
             full.resize(size);
+            // A device name ("NUL.mfb", "COM1.mfb") comes back as \\.\NUL:
+            // it has no folder, and the user knows it by the name given.
+            if (full.rfind(kDevicePrefix, 0) == 0 && wide.rfind(kDevicePrefix, 0) != 0) {
+                return path;
+            }
             return win::Narrow(full);
         }
         full.resize(size);
