@@ -98,7 +98,14 @@ int OpenOrdinaryFile(const std::string& path, std::string& reason) {
         return -1;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) reason = SystemReason(errno);
+    if (fd < 0) {
+        reason = SystemReason(errno);
+        return -1;
+    }
+    // Only the open must not wait: the file is then read and copied from
+    // as any other, with blocking calls.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 
