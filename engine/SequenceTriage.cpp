@@ -13,14 +13,15 @@ namespace seqwright {
 const RepairOptions SequenceTriage::kNoOptions{};
 
 void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                               OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
-                               const RepairOptions& options, RunObserver* observer) {
+                               OutputFile& fixedFile, RunDisplay& display,
+                               const ProtectedFiles& protect, const RepairOptions& options,
+                               RunObserver* observer) {
     *this = SequenceTriage();
     image_ = image;
     inputFolder_ = std::move(inputFolder);
     fixedFile_ = &fixedFile;
     display_ = &display;
-    input_ = input;
+    protect_ = protect;
     options_ = &options;
     observer_ = observer;
 }
@@ -96,9 +97,7 @@ void SequenceTriage::EndOfImage() {
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_));
     if (!WriteSequenceFiles(sequence)) return;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
-                         "; no trailer chunk follows. Sequence will be deleted from FIXED file "
-                         "but will be retained as file " +
-                         QuotedNoticePath());
+                         "; no trailer chunk follows." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, false);
 }
 
@@ -119,9 +118,7 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
     ++droppedCount_;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) + "; only " +
                          std::to_string(trackCount_) +
-                         " tracks. Sequence will be deleted from FIXED file but will be "
-                         "retained as file " +
-                         QuotedNoticePath());
+                         " tracks." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
@@ -146,6 +143,29 @@ std::string SequenceTriage::PlayableCopyPath() const {
 
 std::string SequenceTriage::QuotedNoticePath() const {
     return '"' + fs::PathForNotice(SequenceFilePath()) + '"';
+}
+
+std::string SequenceTriage::DroppedNoticeEnd() const {
+    // A sequence file that was not written is not promised.
+    return sequenceFileSkipped_ ? " Sequence will be deleted from FIXED file."
+                                : " Sequence will be deleted from FIXED file but will be "
+                                  "retained as file " +
+                                      QuotedNoticePath();
+}
+
+// An input named like a sequence file or its playable copy (the one repaired
+// or a later one): writing over it would destroy every other sequence it
+// holds.
+void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
+                                      Protection protection) {
+    if (kind == OutputKind::Sequence) sequenceFileSkipped_ = true;
+    display_->ShowNotice(
+        (kind == OutputKind::Playable ? "The playable copy of sequence " : "Sequence ") +
+        std::to_string(sequenceNumber_) + " was not saved as \"" + path + "\": that file is " +
+        WhatItIs(protection) + ", which is never written.");
+    if (observer_ != nullptr) {
+        observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + WhatItIs(protection));
+    }
 }
 
 bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
@@ -187,18 +207,15 @@ SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
     OutputKind kind, const std::string& path, std::span<const std::uint8_t> bytes) {
     const bool playable = kind == OutputKind::Playable;
     const std::string what = playable ? "playable copy" : "sequence file";
+    if (kind == OutputKind::Sequence) sequenceFileSkipped_ = false;
+    if (const Protection clash = protect_.OfEntryOrTarget(path); clash != Protection::None) {
+        SkipSequenceFile(kind, path, clash);
+        return WriteOutcome::Skipped;
+    }
     OutputFile file;
-    switch (file.Open(path, input_)) {
+    switch (file.Open(path, protect_.Input())) {
         case fs::NativeFile::OpenStatus::IsProtected:
-            // An input named like a sequence file: it already holds the
-            // sequence, and writing over it would destroy every other one.
-            display_->ShowNotice((playable ? "The playable copy of sequence " : "Sequence ") +
-                                 std::to_string(sequenceNumber_) + " was not saved as \"" + path +
-                                 "\": that file is the input file itself, which is never written.");
-            if (observer_ != nullptr) {
-                observer_->OnFileSkipped(kind, sequenceNumber_, path,
-                                         "it is the input file itself");
-            }
+            SkipSequenceFile(kind, path, Protection::Input);
             return WriteOutcome::Skipped;
         case fs::NativeFile::OpenStatus::Failed:
             failure_ = "Could not create the " + what + " \"" + path + "\": " + file.Reason() + ".";

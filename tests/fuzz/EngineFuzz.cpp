@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MemoryFileSystem.h"
+#include "PathParts.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
 #include "StrictMidiReader.h"
@@ -23,8 +24,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr const char* kInput = "/in/a.mfb";
-constexpr const char* kFixed = "/in/a FIXED.mfb";
+// In the platform's own form, as the engine splits paths.
+std::string InFolder(const std::string& name) {
+    return std::string("in") + seqwright::MFB::kPathSeparator + name;
+}
+const std::string kInput = InFolder("a.mfb");
+const std::string kFixed = InFolder("a FIXED.mfb");
 
 [[noreturn]] void Fail(const std::string& what) {
     std::cerr << "invariant broken: " << what << '\n';
@@ -99,7 +104,7 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
     std::vector<std::size_t> tracks;
     int sequenceNumber = 0;
     int asked = 0;
-    auto sequenceFile = [&] { return "/in/smf_" + std::to_string(sequenceNumber) + ".mid"; };
+    auto sequenceFile = [&] { return InFolder("smf_" + std::to_string(sequenceNumber) + ".mid"); };
     auto flush = [&](std::size_t end) {
         ++sequenceNumber;
         const Bytes sequence(image.begin() + sequenceStart, image.begin() + end);
