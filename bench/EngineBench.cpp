@@ -141,11 +141,10 @@ void BM_LoadAndWriteFloor(benchmark::State& state) {
         seqwright::fs::FileIdentity identity;
         std::string reason;
         seqwright::OutputFile file;
-        const bool ok =
-            seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity, reason) ==
-                seqwright::fs::LoadStatus::Ok &&
-            file.Open(output, identity) == seqwright::fs::NativeFile::OpenStatus::Ok &&
-            file.WriteAt(0, image.Bytes()) && file.Commit();
+        const bool ok = seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity, reason) ==
+                            seqwright::fs::LoadStatus::Ok &&
+                        file.Open(output, identity) == seqwright::fs::NativeFile::OpenStatus::Ok &&
+                        file.WriteAt(0, image.Bytes()) && file.Commit();
         if (!ok && reason.empty()) reason = file.Reason();
         if (!ok) {
             state.SkipWithError(reason.c_str());

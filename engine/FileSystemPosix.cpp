@@ -50,7 +50,8 @@ void BeforeChange() {}
 // The path names the very file that fd has open, not another one put there
 // since.
 bool StillNamed(int fd, const std::string& path) {
-    struct stat opened {}, named {};
+    struct stat opened {};
+    struct stat named {};
     return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
            IdentityOf(opened).SameAs(IdentityOf(named));
 }

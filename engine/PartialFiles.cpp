@@ -24,8 +24,8 @@ std::string RandomToken() {
     } catch (const std::exception&) {
         // No source of randomness: the clock still spreads the names, and
         // the exclusive creation settles any clash.
-        seed = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }
     std::mt19937_64 bits(seed);
     for (char& letter : token) letter = kTokenLetters[bits() % kTokenLetters.size()];

@@ -23,9 +23,9 @@ std::string Quoted(const std::string& path) { return '"' + path + '"'; }
 // FIXED path when the new one cannot take its place: the user must not take
 // it for this repair.
 std::string OlderFixedFileNote(const std::string& fixedPath) {
-    return fs::IsOrdinaryFile(fixedPath)
-               ? " The older FIXED file there could not be removed; it is not the result of this repair."
-               : "";
+    return fs::IsOrdinaryFile(fixedPath) ? " The older FIXED file there could not be removed; it "
+                                           "is not the result of this repair."
+                                         : "";
 }
 
 RepairResult Failed(RepairResult result, std::string failure) {
@@ -93,10 +93,9 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
 
     std::string failure = triage.Failure();
     if (failure.empty() && !fixedFile.Commit()) {
-        failure = (fixedFile.MoveFailed() ? "Could not save the FIXED file as " +
-                                                Quoted(result.fixedPath)
-                                          : "Could not write the FIXED file " +
-                                                Quoted(result.fixedPath)) +
+        failure = (fixedFile.MoveFailed()
+                       ? "Could not save the FIXED file as " + Quoted(result.fixedPath)
+                       : "Could not write the FIXED file " + Quoted(result.fixedPath)) +
                   ": " + fixedFile.Reason() + "." + OlderFixedFileNote(result.fixedPath);
     }
     if (!failure.empty()) {

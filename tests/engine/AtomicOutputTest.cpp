@@ -35,10 +35,10 @@ TEST(PartialFiles, NamesOfThisInputsOutputsAlone) {
         {"smf_2 playable.mid.partial-00000000", true},
         {"b FIXED.mfb.partial-0a1b2c3d", false},  // another input's
         {"a FIXED.mfb", false},
-        {"a FIXED.mfb.partial-0a1b2c3", false},     // token too short
-        {"a FIXED.mfb.partial-0a1b2c3d4", false},   // too long
-        {"a FIXED.mfb.partial-0a1b-c3d", false},    // not a token
-        {"song.mid.partial-0a1b2c3d", false},       // no output's name
+        {"a FIXED.mfb.partial-0a1b2c3", false},    // token too short
+        {"a FIXED.mfb.partial-0a1b2c3d4", false},  // too long
+        {"a FIXED.mfb.partial-0a1b-c3d", false},   // not a token
+        {"song.mid.partial-0a1b2c3d", false},      // no output's name
         {"smf_1.txt.partial-0a1b2c3d", false},
     };
     for (const auto& c : cases) {
@@ -80,8 +80,11 @@ TEST(AtomicOutput, LeftoversOfKilledRunsGoAndAHeldFileStays) {
 
     test::RecordingDisplay display;
     ASSERT_TRUE(RepairFile(input, display).ok);
-    std::vector<std::string> expected = {"a FIXED.mfb", "a.mfb", "b FIXED.mfb.partial-0a1b2c3d",
-                                         "notes.txt.partial-0a1b2c3d", "smf_1.mid.partial-11111111",
+    std::vector<std::string> expected = {"a FIXED.mfb",
+                                         "a.mfb",
+                                         "b FIXED.mfb.partial-0a1b2c3d",
+                                         "notes.txt.partial-0a1b2c3d",
+                                         "smf_1.mid.partial-11111111",
                                          "smf_2.mid"};
     EXPECT_EQ(folder.Names(), expected);
     live.Close(reason);
