@@ -9,6 +9,8 @@
 #   2. By SIGKILL from outside, at points spread over a large input's run
 #      (SEQWRIGHT_CRASH_POINTS of them, 24 unless told). The points are
 #      placed by the length of an uninterrupted run; nothing is timed.
+#   3. Four runs on the same input at once, three times: all succeed and
+#      leave what one whole run leaves.
 # usage: crash.sh SEQWRIGHT_CLI SEQWRIGHT_CLI_CRASHING SEQWRIGHT_WRITE_CRASH_INPUT
 set -u
 cli=$1
@@ -89,6 +91,26 @@ for ((i = 1; i <= points; i++)); do
 done
 echo "large input: a whole run took $((length / 1000000)) ms; $points kill points, $finished of them after the run had finished"
 report_left
+
+# 3. Runs on the same input at the same time never clash: each one's
+#    cleanup passes over the files the others are still writing.
+for round in 1 2 3; do
+    folder="$work/together-$round"
+    new_folder "together-$round" "$work/large.mfb"
+    pids=()
+    for _ in 1 2 3 4; do
+        "$cli" "$folder/in.mfb" >/dev/null 2>&1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        status=0
+        wait "$pid" || status=$?
+        [ "$status" = "$REFERENCE_STATUS" ] || fail "runs at the same time: one ended with $status"
+    done
+    diff -r "$folder" "$work/large" >/dev/null ||
+        fail "runs at the same time left: $(diff -rq "$folder" "$work/large" | head -3)"
+    rm -rf "$folder"
+done
 
 cmp -s "$work/large.mfb" "$work/large.pristine" || fail "the large input changed"
 if [ "$failures" -gt 0 ]; then
