@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The crash test of the Windows build, under Wine: seqwright-cli.exe ended
 # with TerminateProcess at a few points spread over a large input's run
-# (SEQWRIGHT_CRASH_POINTS of them, 5 unless told). Under its final name each
+# (SEQWRIGHT_CRASH_POINTS of them, 6 unless told). Under its final name each
 # output is absent or byte for byte what a whole run writes, the input is
 # unchanged, and a second run succeeds and leaves exactly a whole run's
 # files. The points are placed by the length of a whole run; nothing is timed.
@@ -33,11 +33,11 @@ run_cli() {
     esac
 }
 
-"$wine_run" "$write_input" 48 16384 "$(windows_path "$work/large.mfb")" || exit 2
+"$wine_run" "$write_input" 96 16384 "$(windows_path "$work/large.mfb")" || exit 2
 cp "$work/large.mfb" "$work/large.pristine"
 make_reference large "$work/large.mfb"
 length=$(cut -d' ' -f3 <<<"$outcome")
-points=${SEQWRIGHT_CRASH_POINTS:-5}
+points=${SEQWRIGHT_CRASH_POINTS:-6}
 finished=0
 for ((i = 1; i <= points; i++)); do
     folder="$work/kill-$i"
