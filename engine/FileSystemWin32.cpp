@@ -105,8 +105,10 @@ bool RemoveUnheldFile(const std::string& path) {
 }
 
 // Read, never mapped: a mapped file on a stick or a share that goes away
-// would end the program, where a failed read is reported.
+// would end the program, where a failed read is reported. Nor is the file
+// kept open: every output is written from the bytes read.
 void InputImage::Unmap() {}
+void InputImage::CloseSource() {}
 
 LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
                          FileIdentity& identity, std::string& reason) {
@@ -229,6 +231,10 @@ bool NativeFile::Remove() {
     std::string ignored;
     Close(ignored);
     return ::DeleteFileW(WidePath(path_).c_str()) != 0;
+}
+
+std::size_t NativeFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {
+    return 0;
 }
 
 bool NativeFile::Close(std::string& reason) {

@@ -3,7 +3,9 @@
 // explicit offsets. Kept sequences land back to back, and most often they lie
 // back to back in the input too: such writes are joined into one, straight
 // from the input image, so a file of many small sequences costs a few large
-// writes and no copy.
+// writes and no copy. Where the file layer can, such a run of the input's
+// bytes goes from the input file to the output in the kernel, without
+// passing through memory at all.
 //
 // Every output is written whole under a temporary name beside its final one
 // (PartialFiles.h), synced to the disk and only then moved to its final name
@@ -33,6 +35,10 @@ class OutputFile {
     // Borrows the bytes: they must stay as they are until Commit, as the
     // input image does for the whole run.
     bool WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
+    // Bytes given from within the image are copied from its file where the
+    // file layer can, and written from the image where it cannot. The image
+    // must outlive the writes.
+    void CopyRunsFrom(const fs::InputImage& image) { source_ = &image; }
     // Writes what is pending, syncs the file and moves it to its final path.
     bool Commit();
     // Closes and removes the temporary file of an output that failed; false
@@ -49,6 +55,7 @@ class OutputFile {
 
   private:
     bool Flush();
+    std::size_t CopyPendingFromSource();
 
     std::string path_;
     std::string partialPath_;
@@ -57,6 +64,7 @@ class OutputFile {
     fs::NativeFile file_;
     std::span<const std::uint8_t> pending_;
     std::int64_t pendingOffset_ = 0;
+    const fs::InputImage* source_ = nullptr;
 };
 
 }  // namespace seqwright
