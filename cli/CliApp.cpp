@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "AbsolutePath.h"
 #include "CliArguments.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
@@ -63,10 +64,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::vector<std::string>& files = options.files;
     const bool create1Seq = options.create1Seq;
 
+    // Every input is protected from the outputs of every repair of the
+    // batch: a later one must still be read as the user left it.
+    std::vector<std::string> inputs;
+    for (const auto& file : files) inputs.push_back(AbsolutePath(file));
+    RepairOptions repairOptions;
+    repairOptions.protectedPaths = inputs;
+
     int status = kAllKept;
-    for (const auto& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
-        const RepairResult result = RepairFile(file, display);
+        const RepairResult result = RepairFile(inputs[i], display, repairOptions);
         if (!result.ok) {
             err << "seqwright-cli: " << result.failure << '\n' << std::flush;
             status = std::max<int>(status, kFailed);

@@ -22,6 +22,13 @@ struct FileIdentity {
     }
 };
 
+// The identity of the file a path leads to, following links as an open
+// would; unknown when nothing is there or it is no disk file.
+FileIdentity IdentityOfFile(const std::string& path);
+// The identity of the entry at the path itself, a link not followed: a hard
+// link (a second name) has its file's identity, a symbolic link its own.
+FileIdentity IdentityOfEntry(const std::string& path);
+
 // True for an existing file that is neither a folder nor hidden nor a system
 // file; a read-only file counts. Any failure of the test gives false.
 bool IsOrdinaryFile(const std::string& path);

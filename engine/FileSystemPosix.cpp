@@ -71,6 +71,16 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
+FileIdentity IdentityOfFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+FileIdentity IdentityOfEntry(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
 bool IsOrdinaryFile(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -174,6 +184,31 @@ LoadStatus ReadAll(int fd, std::size_t size, InputImage& image, std::string& rea
     return LoadStatus::Ok;
 }
 
+const char* NotOrdinaryReason(const struct stat& info) {
+    return S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file";
+}
+
+// Opens an ordinary file for reading and nothing else, without ever waiting:
+// a plain open of a FIFO blocks until some writer comes, and opening a
+// device may act on it. The caller checks the type again on the open file.
+int OpenOrdinaryFile(const std::string& path, std::string& reason) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        reason = NotOrdinaryReason(info);
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        reason = SystemReason(errno);
+        return -1;
+    }
+    // Only the open must not wait: the file is then read and copied from
+    // as any other, with blocking calls.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 }  // namespace
 
 void InputImage::Unmap() { ::munmap(const_cast<std::uint8_t*>(mapped_), mappedSize_); }
@@ -182,19 +217,15 @@ void InputImage::CloseSource() { ::close(static_cast<int>(source_)); }
 
 LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
                          FileIdentity& identity, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = SystemReason(errno);
-        return LoadStatus::Failed;
-    }
+    const int fd = OpenOrdinaryFile(path, reason);
+    if (fd < 0) return LoadStatus::Failed;
     struct stat info {};
     LoadStatus status = LoadStatus::Ok;
     if (::fstat(fd, &info) != 0) {
         reason = SystemReason(errno);
         status = LoadStatus::Failed;
     } else if (!S_ISREG(info.st_mode)) {
-        reason =
-            S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file";
+        reason = NotOrdinaryReason(info);
         status = LoadStatus::Failed;
     } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         status = LoadStatus::TooLarge;

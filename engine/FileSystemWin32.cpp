@@ -35,7 +35,41 @@ FileIdentity IdentityOf(HANDLE handle) {
 
 HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
+// NUL, CON, AUX, COM1 and the like answer to any folder and extension
+// ("NUL.mfb"), and a pipe may stand where a file is expected: none of them
+// holds an image, and a read from one may wait for good.
+bool IsDiskFile(HANDLE file, std::string& reason) {
+    if (::GetFileType(file) == FILE_TYPE_DISK) return true;
+    reason = "it is not an ordinary file";
+    return false;
+}
+
 }  // namespace
+
+namespace {
+
+// Opened for its attributes alone, sharing everything, so that no other
+// program's open handle is disturbed; a device is no disk file and has none.
+FileIdentity IdentityAt(const std::string& path, DWORD flags) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) return {};
+    HANDLE file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    const FileIdentity identity =
+        ::GetFileType(file) == FILE_TYPE_DISK ? IdentityOf(file) : FileIdentity{};
+    ::CloseHandle(file);
+    return identity;
+}
+
+}  // namespace
+
+FileIdentity IdentityOfFile(const std::string& path) { return IdentityAt(path, 0); }
+
+FileIdentity IdentityOfEntry(const std::string& path) {
+    return IdentityAt(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
 
 bool IsOrdinaryFile(const std::string& path) {
     const std::wstring wide = WidePath(path);
@@ -126,7 +160,9 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
     }
     LoadStatus status = LoadStatus::Ok;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file, &size)) {
+    if (!IsDiskFile(file, reason)) {
+        status = LoadStatus::Failed;
+    } else if (!::GetFileSizeEx(file, &size)) {
         reason = LastReason();
         status = LoadStatus::Failed;
     } else if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {

@@ -10,6 +10,7 @@
 #include "OutputFile.h"
 #include "PartialFiles.h"
 #include "PathParts.h"
+#include "ProtectedFiles.h"
 #include "RunObserver.h"
 #include "SequenceTriage.h"
 
@@ -32,6 +33,24 @@ RepairResult Failed(RepairResult result, std::string failure) {
     result.ok = false;
     result.failure = std::move(failure);
     return result;
+}
+
+// The older FIXED file goes, unless that name is a protected file (a second
+// name of it): then neither its mode nor its bytes may change. Whatever
+// still stands there afterwards must not lead to one either.
+Protection ClearFixedPath(const std::string& path, const ProtectedFiles& protect) {
+    if (const Protection entry = protect.OfEntry(path); entry != Protection::None) return entry;
+    MFB::DeleteFileIfExists(path);
+    return protect.OfEntryOrTarget(path);
+}
+
+RepairResult FixedNotWritten(RepairResult result, Protection protection, RunObserver* observer) {
+    if (observer != nullptr) {
+        observer->OnFileSkipped(OutputKind::Fixed, 0, result.fixedPath,
+                                "it is " + WhatItIs(protection));
+    }
+    return Failed(result, "The FIXED file " + Quoted(result.fixedPath) + " is " +
+                              WhatItIs(protection) + "; nothing was written.");
 }
 
 }  // namespace
@@ -65,12 +84,17 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     // What killed runs left behind goes first, so that a run that fails
     // now leaves no more than it found.
     RemovePartialOutputs(MFB::FolderPart(inputPath), MFB::FileNamePart(result.fixedPath));
-    MFB::DeleteFileIfExists(result.fixedPath);
+    const ProtectedFiles protect(input, options.protectedPaths);
+    ObserverList observers(options.observers);
+    RunObserver* const observer = observers.OrNull();
+    if (const Protection clash = ClearFixedPath(result.fixedPath, protect);
+        clash != Protection::None) {
+        return FixedNotWritten(result, clash, observer);
+    }
     OutputFile fixedFile;
     switch (fixedFile.Open(result.fixedPath, input)) {
         case fs::NativeFile::OpenStatus::IsProtected:
-            return Failed(result, "The FIXED file " + Quoted(result.fixedPath) +
-                                      " is the input file itself; nothing was written.");
+            return FixedNotWritten(result, Protection::Input, observer);
         case fs::NativeFile::OpenStatus::Failed:
             return Failed(result, "Could not create the FIXED file " + Quoted(result.fixedPath) +
                                       ": " + fixedFile.Reason() + "." +
@@ -85,9 +109,7 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     display.SetStatusText("Ready...");
 
     SequenceTriage triage;
-    ObserverList observers(options.observers);
-    RunObserver* const observer = observers.OrNull();
-    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, input, options,
+    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, protect, options,
                      observer);
     WalkChunks(image, imageLength, triage, display, observer);
     if (!triage.Stopped() && !triage.TrailerSeen()) triage.EndOfImage();

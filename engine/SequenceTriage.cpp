@@ -12,14 +12,15 @@ namespace seqwright {
 const RepairOptions SequenceTriage::kNoOptions{};
 
 void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                               OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
-                               const RepairOptions& options, RunObserver* observer) {
+                               OutputFile& fixedFile, RunDisplay& display,
+                               const ProtectedFiles& protect, const RepairOptions& options,
+                               RunObserver* observer) {
     *this = SequenceTriage();
     image_ = image;
     inputFolder_ = std::move(inputFolder);
     fixedFile_ = &fixedFile;
     display_ = &display;
-    input_ = input;
+    protect_ = protect;
     options_ = &options;
     observer_ = observer;
 }
@@ -86,9 +87,7 @@ void SequenceTriage::EndOfImage() {
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_));
     if (!WriteSequenceFile(sequence)) return;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
-                         "; no trailer chunk follows. Sequence will be deleted from FIXED file "
-                         "but will be retained as file " +
-                         QuotedNoticePath());
+                         "; no trailer chunk follows." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, false);
 }
 
@@ -109,9 +108,7 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
     ++droppedCount_;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) + "; only " +
                          std::to_string(trackCount_) +
-                         " tracks. Sequence will be deleted from FIXED file but will be "
-                         "retained as file " +
-                         QuotedNoticePath());
+                         " tracks." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
@@ -134,20 +131,38 @@ std::string SequenceTriage::QuotedNoticePath() const {
     return '"' + fs::PathForNotice(SequenceFilePath()) + '"';
 }
 
+std::string SequenceTriage::DroppedNoticeEnd() const {
+    // A sequence file that was not written is not promised.
+    return sequenceFileSkipped_ ? " Sequence will be deleted from FIXED file."
+                                : " Sequence will be deleted from FIXED file but will be "
+                                  "retained as file " +
+                                      QuotedNoticePath();
+}
+
+// An input named like a sequence file (the one repaired or a later one):
+// writing over it would destroy every other sequence it holds.
+void SequenceTriage::SkipSequenceFile(const std::string& path, Protection protection) {
+    sequenceFileSkipped_ = true;
+    display_->ShowNotice("Sequence " + std::to_string(sequenceNumber_) + " was not saved as \"" +
+                         path + "\": that file is " + WhatItIs(protection) +
+                         ", which is never written.");
+    if (observer_ != nullptr) {
+        observer_->OnFileSkipped(OutputKind::Sequence, sequenceNumber_, path,
+                                 "it is " + WhatItIs(protection));
+    }
+}
+
 bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
     const std::string path = SequenceFilePath();
+    sequenceFileSkipped_ = false;
+    if (const Protection clash = protect_.OfEntryOrTarget(path); clash != Protection::None) {
+        SkipSequenceFile(path, clash);
+        return true;
+    }
     OutputFile file;
-    switch (file.Open(path, input_)) {
+    switch (file.Open(path, protect_.Input())) {
         case fs::NativeFile::OpenStatus::IsProtected:
-            // An input named like a sequence file: it already holds the
-            // sequence, and writing over it would destroy every other one.
-            display_->ShowNotice("Sequence " + std::to_string(sequenceNumber_) +
-                                 " was not saved as \"" + path +
-                                 "\": that file is the input file itself, which is never written.");
-            if (observer_ != nullptr) {
-                observer_->OnFileSkipped(OutputKind::Sequence, sequenceNumber_, path,
-                                         "it is the input file itself");
-            }
+            SkipSequenceFile(path, Protection::Input);
             return true;
         case fs::NativeFile::OpenStatus::Failed:
             failure_ =

@@ -11,6 +11,7 @@
 #include "ChunkWalk.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
+#include "ProtectedFiles.h"
 #include "RepairOptions.h"
 #include "RunDisplay.h"
 
@@ -23,10 +24,11 @@ class SequenceTriage final : public ChunkHandler {
     static const RepairOptions kNoOptions;
 
     // Starts afresh for one input file. inputFolder ends in a separator (or
-    // is empty); input is the input file, which no output may replace. The
-    // options and the observer (null for none) must outlive the run.
+    // is empty); protect holds the input file and the other inputs, which
+    // no output may replace. The options and the observer (null for none)
+    // must outlive the run.
     void BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                   OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
+                   OutputFile& fixedFile, RunDisplay& display, const ProtectedFiles& protect,
                    const RepairOptions& options = kNoOptions, RunObserver* observer = nullptr);
 
     void TrackFound(std::int32_t offset) override;
@@ -55,6 +57,8 @@ class SequenceTriage final : public ChunkHandler {
     std::string SequenceFilePath() const;
     std::string QuotedNoticePath() const;
     bool WriteSequenceFile(std::span<const std::uint8_t> bytes);
+    void SkipSequenceFile(const std::string& path, Protection protection);
+    std::string DroppedNoticeEnd() const;
     bool WriteFixed(std::span<const std::uint8_t> bytes);
     void Settled(std::int32_t length, bool kept, bool endedByTrailer);
 
@@ -62,7 +66,7 @@ class SequenceTriage final : public ChunkHandler {
     std::string inputFolder_;
     OutputFile* fixedFile_ = nullptr;
     RunDisplay* display_ = nullptr;
-    fs::FileIdentity input_;
+    ProtectedFiles protect_;
     const RepairOptions* options_ = &kNoOptions;
     RunObserver* observer_ = nullptr;
 
@@ -73,6 +77,8 @@ class SequenceTriage final : public ChunkHandler {
     std::int32_t writePosition_ = 0;
 
     std::int32_t droppedCount_ = 0;
+    // The last sequence file was not written: its name is a protected file.
+    bool sequenceFileSkipped_ = false;
     bool trailerSeen_ = false;
     std::string failure_;
 };

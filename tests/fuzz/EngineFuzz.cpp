@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MemoryFileSystem.h"
+#include "PathParts.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
 
@@ -18,8 +19,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr const char* kInput = "/in/a.mfb";
-constexpr const char* kFixed = "/in/a FIXED.mfb";
+// In the platform's own form, as the engine splits paths.
+std::string InFolder(const std::string& name) {
+    return std::string("in") + seqwright::MFB::kPathSeparator + name;
+}
+const std::string kInput = InFolder("a.mfb");
+const std::string kFixed = InFolder("a FIXED.mfb");
 
 [[noreturn]] void Fail(const std::string& what) {
     std::cerr << "invariant broken: " << what << '\n';
@@ -85,7 +90,7 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
     std::size_t sequenceStart = 0;
     int sequenceNumber = 0;
     int asked = 0;
-    auto sequenceFile = [&] { return "/in/smf_" + std::to_string(sequenceNumber) + ".mid"; };
+    auto sequenceFile = [&] { return InFolder("smf_" + std::to_string(sequenceNumber) + ".mid"); };
     auto flush = [&](std::size_t end) {
         ++sequenceNumber;
         const Bytes sequence(image.begin() + sequenceStart, image.begin() + end);

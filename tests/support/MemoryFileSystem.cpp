@@ -70,6 +70,14 @@ using memfs::Held;
 using memfs::Listed;
 using memfs::TheVolume;
 
+// No links here: a file's one name leads to it.
+FileIdentity IdentityOfFile(const std::string& path) {
+    const memfs::File* file = memfs::Find(path);
+    return file != nullptr && !file->folder ? FileIdentity{1, file->node, true} : FileIdentity{};
+}
+
+FileIdentity IdentityOfEntry(const std::string& path) { return IdentityOfFile(path); }
+
 bool IsOrdinaryFile(const std::string& path) {
     const memfs::File* file = memfs::Find(path);
     return file != nullptr && !file->folder && !file->hidden;
