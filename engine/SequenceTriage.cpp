@@ -171,14 +171,16 @@ bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
         case fs::NativeFile::OpenStatus::Ok:
             break;
     }
-    if (file.WriteAt(0, bytes) && file.Close()) {
+    if (file.WriteAt(0, bytes) && file.Commit()) {
         if (observer_ != nullptr)
             observer_->OnFileWritten(OutputKind::Sequence, sequenceNumber_, path);
         return true;
     }
-    failure_ = "Could not write the sequence file \"" + path + "\": " + file.Reason() + ".";
-    file.Close();
-    fs::RemoveFile(path);
+    // A file already at the path is left as it was.
+    failure_ = (file.MoveFailed() ? "Could not save the sequence file as \""
+                                  : "Could not write the sequence file \"") +
+               path + "\": " + file.Reason() + ".";
+    file.Discard();
     return false;
 }
 
