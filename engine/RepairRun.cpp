@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "ObserverList.h"
 #include "OutputFile.h"
+#include "PartialFiles.h"
 #include "PathParts.h"
 #include "ProtectedFiles.h"
 #include "RunObserver.h"
@@ -18,6 +19,15 @@ namespace seqwright {
 namespace {
 
 std::string Quoted(const std::string& path) { return '"' + path + '"'; }
+
+// An older FIXED file that could not be removed at the start is still at the
+// FIXED path when the new one cannot take its place: the user must not take
+// it for this repair.
+std::string OlderFixedFileNote(const std::string& fixedPath) {
+    return fs::IsOrdinaryFile(fixedPath) ? " The older FIXED file there could not be removed; it "
+                                           "is not the result of this repair."
+                                         : "";
+}
 
 RepairResult Failed(RepairResult result, std::string failure) {
     result.ok = false;
@@ -71,6 +81,9 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     }
     const auto imageLength = static_cast<std::int32_t>(image.size());
 
+    // What killed runs left behind goes first, so that a run that fails
+    // now leaves no more than it found.
+    RemovePartialOutputs(MFB::FolderPart(inputPath), MFB::FileNamePart(result.fixedPath));
     const ProtectedFiles protect(input, options.protectedPaths);
     ObserverList observers(options.observers);
     RunObserver* const observer = observers.OrNull();
@@ -84,7 +97,8 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
             return FixedNotWritten(result, Protection::Input, observer);
         case fs::NativeFile::OpenStatus::Failed:
             return Failed(result, "Could not create the FIXED file " + Quoted(result.fixedPath) +
-                                      ": " + fixedFile.Reason() + ".");
+                                      ": " + fixedFile.Reason() + "." +
+                                      OlderFixedFileNote(result.fixedPath));
         case fs::NativeFile::OpenStatus::Ok:
             break;
     }
@@ -101,16 +115,19 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     if (!triage.Stopped() && !triage.TrailerSeen()) triage.EndOfImage();
 
     std::string failure = triage.Failure();
-    if (!fixedFile.Close() && failure.empty()) {
-        failure = "Could not write the FIXED file " + Quoted(result.fixedPath) + ": " +
-                  fixedFile.Reason() + ".";
+    if (failure.empty() && !fixedFile.Commit()) {
+        failure = (fixedFile.MoveFailed()
+                       ? "Could not save the FIXED file as " + Quoted(result.fixedPath)
+                       : "Could not write the FIXED file " + Quoted(result.fixedPath)) +
+                  ": " + fixedFile.Reason() + "." + OlderFixedFileNote(result.fixedPath);
     }
     if (!failure.empty()) {
-        // Half a FIXED file could later pass for a repaired one.
-        failure += fs::RemoveFile(result.fixedPath)
+        // The incomplete FIXED file never had the final name; it goes, so
+        // that nothing of it is left to be taken for a repair.
+        failure += fixedFile.Discard()
                        ? " The repair was stopped and the incomplete FIXED file removed."
                        : " The repair was stopped; the incomplete FIXED file " +
-                             Quoted(result.fixedPath) + " could not be removed.";
+                             Quoted(fixedFile.PartialPath()) + " could not be removed.";
     }
 
     display.BusyPointerOff();

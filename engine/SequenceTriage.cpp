@@ -223,13 +223,15 @@ SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
         case fs::NativeFile::OpenStatus::Ok:
             break;
     }
-    if (file.WriteAt(0, bytes) && file.Close()) {
+    if (file.WriteAt(0, bytes) && file.Commit()) {
         if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, path);
         return WriteOutcome::Written;
     }
-    failure_ = "Could not write the " + what + " \"" + path + "\": " + file.Reason() + ".";
-    file.Close();
-    fs::RemoveFile(path);
+    // A file already at the path is left as it was.
+    failure_ = (file.MoveFailed() ? "Could not save the " + what + " as \""
+                                  : "Could not write the " + what + " \"") +
+               path + "\": " + file.Reason() + ".";
+    file.Discard();
     return WriteOutcome::Failed;
 }
 
