@@ -5,6 +5,7 @@
 
 #include "AbsolutePath.h"
 #include "CliArguments.h"
+#include "PlayableLines.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
 
@@ -75,7 +76,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
-        const RepairResult result = RepairFile(inputs[i], display, repairOptions);
+        RepairOptions repair = repairOptions;
+        repair.playableCopies = options.playable;
+        PlayableLines playableLines(out);
+        if (options.playable && !options.json) repair.observers.push_back(&playableLines);
+        const RepairResult result = RepairFile(inputs[i], display, repair);
+        playableLines.Flush();
         if (!result.ok) {
             err << "seqwright-cli: " << result.failure << '\n' << std::flush;
             status = std::max<int>(status, kFailed);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ChunkWalk.h"
 #include "FileSystem.h"
@@ -34,6 +35,7 @@ class SequenceTriage final : public ChunkHandler {
     void TrackFound(std::int32_t offset) override;
     void HeaderFound(std::int32_t offset) override;
     void TrailerFound(std::int32_t offset) override;
+    void UnknownIdFound(std::int32_t offset) override;
     bool Stopped() const override { return !failure_.empty(); }
 
     // The walk reached the end of the image without a trailer chunk: the
@@ -52,12 +54,20 @@ class SequenceTriage final : public ChunkHandler {
     const std::string& Failure() const { return failure_; }
 
   private:
+    enum class WriteOutcome { Written, Skipped, Failed };
+
     void FlushSequence(std::int32_t endOffset);
     void ShowCounts(std::int32_t trackCount);
     std::string SequenceFilePath() const;
+    std::string PlayableCopyPath() const;
     std::string QuotedNoticePath() const;
-    bool WriteSequenceFile(std::span<const std::uint8_t> bytes);
-    void SkipSequenceFile(const std::string& path, Protection protection);
+    WriteOutcome WriteSequenceFile(OutputKind kind, const std::string& path,
+                                   std::span<const std::uint8_t> bytes);
+    // The sequence file and, when asked for, its playable copy; false when
+    // the run must stop.
+    bool WriteSequenceFiles(std::span<const std::uint8_t> sequence);
+    bool WritePlayableCopy(std::span<const std::uint8_t> sequence);
+    void SkipSequenceFile(OutputKind kind, const std::string& path, Protection protection);
     std::string DroppedNoticeEnd() const;
     bool WriteFixed(std::span<const std::uint8_t> bytes);
     void Settled(std::int32_t length, bool kept, bool endedByTrailer);
@@ -81,6 +91,11 @@ class SequenceTriage final : public ChunkHandler {
     bool sequenceFileSkipped_ = false;
     bool trailerSeen_ = false;
     std::string failure_;
+
+    // Kept only for playable copies: the open sequence's track chunks, and
+    // the places without a known id not yet behind a flushed sequence.
+    std::vector<std::int32_t> trackOffsets_;
+    std::vector<std::int32_t> unknownIds_;
 };
 
 }  // namespace seqwright

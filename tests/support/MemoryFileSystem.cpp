@@ -10,12 +10,6 @@ namespace seqwright::memfs {
 
 namespace {
 
-// Open handles are indexes into this table of paths; a closed one is empty.
-std::vector<std::string>& Handles() {
-    static std::vector<std::string> handles;
-    return handles;
-}
-
 bool Listed(const std::vector<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
@@ -29,7 +23,6 @@ Volume& TheVolume() {
 
 void Reset() {
     TheVolume() = Volume();
-    Handles().clear();
 }
 
 void Put(const std::string& path, std::vector<std::uint8_t> bytes) {
@@ -49,6 +42,8 @@ File* FindMutable(const std::string& path) {
     const auto found = TheVolume().files.find(path);
     return found == TheVolume().files.end() ? nullptr : &found->second;
 }
+
+std::vector<std::string>& Handles() { return TheVolume().handles; }
 
 bool Held(const std::string& path) { return Listed(Handles(), path); }
 

@@ -34,6 +34,9 @@ struct Volume {
     // Bytes that NativeFile::CopyFrom did copy.
     std::uint64_t copied = 0;
     std::uint64_t nextNode = 1;
+    // Open handles are indexes into this table of paths; it goes with the
+    // volume, so that a fuzz run frees all it took.
+    std::vector<std::string> handles;
 };
 
 // The one volume every fs:: call of the process works on.
