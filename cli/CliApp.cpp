@@ -4,8 +4,11 @@
 #include <ostream>
 
 #include "CliArguments.h"
+#include "DamageReport.h"
+#include "JsonReport.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
+#include "TextReport.h"
 
 namespace seqwright::cli {
 
@@ -40,10 +43,17 @@ class ConsoleDisplay final : public RunDisplay {
     void RepaintPercentText() override {}
     void ShowNotice(std::string_view text) override {
         if (progress_ && !percent_.empty()) err_ << "\r\x1b[K" << std::flush;
-        out_ << text << '\n' << std::flush;
+        if (collected_ != nullptr) {
+            collected_->emplace_back(text);
+        } else {
+            out_ << text << '\n' << std::flush;
+        }
         percent_.clear();
     }
     bool Create1SeqTicked() override { return create1Seq_; }
+
+    // The notices go into the list instead of standard output.
+    void CollectNotices(std::vector<std::string>& notices) { collected_ = &notices; }
 
   private:
     std::ostream& out_;
@@ -52,7 +62,13 @@ class ConsoleDisplay final : public RunDisplay {
     bool create1Seq_;
     std::string fileName_;
     std::string percent_;
+    std::vector<std::string>* collected_ = nullptr;
 };
+
+int ExitStatusOf(const RepairResult& result) {
+    if (!result.ok) return kFailed;
+    return result.droppedCount > 0 || !result.trailerFound ? kSequencesLost : kAllKept;
+}
 
 }  // namespace
 
@@ -66,7 +82,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     int status = kAllKept;
     for (const auto& file : files) {
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
-        const RepairResult result = RepairFile(file, display);
+        RepairOptions repair;
+        DamageReport damage;
+        if (options.report || options.json) repair.observers.push_back(&damage);
+        std::vector<std::string> notices;
+        if (options.json) display.CollectNotices(notices);
+        const RepairResult result = RepairFile(file, display, repair);
+        if (options.json) {
+            // Nothing but the JSON lines on standard output.
+            out << JsonLine({file, result, ExitStatusOf(result), notices, damage.Findings()})
+                << '\n'
+                << std::flush;
+            if (!result.ok) err << "seqwright-cli: " << result.failure << '\n' << std::flush;
+            status = std::max(status, ExitStatusOf(result));
+            continue;
+        }
         if (!result.ok) {
             err << "seqwright-cli: " << result.failure << '\n' << std::flush;
             status = std::max<int>(status, kFailed);
@@ -76,6 +106,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             << "Track Count: " << result.trackCount << '\n'
             << "Header Count: " << result.headerCount << '\n'
             << std::flush;
+        if (options.report) WriteTextReport(out << std::flush, file, damage.Findings());
         if (result.droppedCount > 0 || !result.trailerFound) {
             status = std::max<int>(status, kSequencesLost);
         }
