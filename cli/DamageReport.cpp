@@ -86,18 +86,20 @@ bool NothingToReport(const RunFindings& findings) {
         findings.trailer->writtenLength != 8 + std::int64_t{*findings.trailer->claimedLength})
         return false;
     if (!findings.otherSkipped.empty()) return false;
-    return std::all_of(findings.sequences.begin(), findings.sequences.end(),
-                       [](const SequenceFindings& s) {
-                           return s.settled && s.settled->kept && s.files.empty() &&
-                                  s.skipped.empty();
-                       });
+    return std::all_of(
+        findings.sequences.begin(), findings.sequences.end(), [](const SequenceFindings& s) {
+            return s.settled && s.settled->kept && s.files.empty() && s.skipped.empty();
+        });
 }
 
 const char* IdText(ChunkId id) {
     switch (id) {
-        case ChunkId::Track: return "MTrk";
-        case ChunkId::Header: return "MThd";
-        case ChunkId::Trailer: return "MPly";
+        case ChunkId::Track:
+            return "MTrk";
+        case ChunkId::Header:
+            return "MThd";
+        case ChunkId::Trailer:
+            return "MPly";
     }
     return "";
 }

@@ -34,10 +34,10 @@ struct SequenceFindings {
 };
 
 enum class DamageMeaning {
-    ForeignBytesAtStart,          // no chunk came before
-    LengthTooLong,                // the id found lies before the place
-    LengthTooShortOrForeignBytes, // the id found lies after it
-    NoFurtherId,                  // the walk ended there
+    ForeignBytesAtStart,           // no chunk came before
+    LengthTooLong,                 // the id found lies before the place
+    LengthTooShortOrForeignBytes,  // the id found lies after it
+    NoFurtherId,                   // the walk ended there
 };
 
 struct RunFindings {

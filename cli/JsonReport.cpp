@@ -26,22 +26,30 @@ Json Texts(const std::vector<std::string>& texts) {
 
 const char* MeaningKey(DamageMeaning meaning) {
     switch (meaning) {
-        case DamageMeaning::ForeignBytesAtStart: return "foreign_bytes_at_start";
-        case DamageMeaning::LengthTooLong: return "length_too_long";
+        case DamageMeaning::ForeignBytesAtStart:
+            return "foreign_bytes_at_start";
+        case DamageMeaning::LengthTooLong:
+            return "length_too_long";
         case DamageMeaning::LengthTooShortOrForeignBytes:
             return "length_too_short_or_foreign_bytes";
-        case DamageMeaning::NoFurtherId: return "no_further_id";
+        case DamageMeaning::NoFurtherId:
+            return "no_further_id";
     }
     return "";
 }
 
 const char* WalkEndKey(WalkEnd how, bool atTheEnd) {
     switch (how) {
-        case WalkEnd::Trailer: return "trailer";
-        case WalkEnd::PastImage: return atTheEnd ? "end_of_file" : "past_end";
-        case WalkEnd::HeaderCut: return "header_cut";
-        case WalkEnd::NoIdFound: return "no_further_id";
-        case WalkEnd::OutputFailed: return "output_failed";
+        case WalkEnd::Trailer:
+            return "trailer";
+        case WalkEnd::PastImage:
+            return atTheEnd ? "end_of_file" : "past_end";
+        case WalkEnd::HeaderCut:
+            return "header_cut";
+        case WalkEnd::NoIdFound:
+            return "no_further_id";
+        case WalkEnd::OutputFailed:
+            return "output_failed";
     }
     return "";
 }
@@ -50,8 +58,10 @@ Json DamageJson(const DamageFound& damage, std::int32_t imageLength) {
     Json entry;
     entry["at"] = damage.at;
     entry["after_chunk"] = damage.afterChunk ? Json(damage.afterChunk->offset) : Json(nullptr);
-    entry["after_chunk_id"] = damage.afterChunk ? Json(IdText(damage.afterChunk->id)) : Json(nullptr);
-    entry["claimed_length"] = damage.afterChunk ? OrNull(damage.afterChunk->claimedLength) : Json(nullptr);
+    entry["after_chunk_id"] =
+        damage.afterChunk ? Json(IdText(damage.afterChunk->id)) : Json(nullptr);
+    entry["claimed_length"] =
+        damage.afterChunk ? OrNull(damage.afterChunk->claimedLength) : Json(nullptr);
     entry["scan_from"] = damage.scanFrom;
     entry["found"] = OrNull(damage.found);
     entry["meaning"] = MeaningKey(MeaningOf(damage));

@@ -38,8 +38,8 @@ void DamageLine(std::ostream& out, const DamageFound& damage, std::int32_t image
                 << " to the end of the file stepped over.\n";
             return;
         case DamageMeaning::ForeignBytesAtStart:
-            out << " found the first id at " << At(*damage.found) << ": " << over
-                << " foreign " << (over == 1 ? "byte" : "bytes") << " stepped over.\n";
+            out << " found the first id at " << At(*damage.found) << ": " << over << " foreign "
+                << (over == 1 ? "byte" : "bytes") << " stepped over.\n";
             return;
         case DamageMeaning::LengthTooLong:
             out << " found the next id at " << At(*damage.found)
@@ -78,7 +78,8 @@ std::string Fate(const SequenceFindings& sequence) {
     if (sequence.settled) parts.push_back(kept ? "kept in the FIXED file" : "dropped");
     // The first file written is the sequence file; playable copies follow under it.
     if (!sequence.files.empty()) {
-        parts.push_back((kept ? "saved as well as " : "saved as ") + Quoted(sequence.files.front()));
+        parts.push_back((kept ? "saved as well as " : "saved as ") +
+                        Quoted(sequence.files.front()));
     }
     for (const auto& skipped : sequence.skipped) {
         parts.push_back("not saved as " + Quoted(skipped.path) + ": " + skipped.why);
@@ -136,10 +137,10 @@ void WriteTextReport(std::ostream& out, const std::string& input, const RunFindi
     if (NothingToReport(findings)) {
         const std::size_t sequences = findings.sequences.size();
         out << "No damage found in " << input << ": "
-            << (sequences == 0   ? std::string("it holds no sequence")
-                : sequences == 1 ? std::string("its one sequence is kept in the FIXED file")
-                                 : "all " + std::to_string(sequences) +
-                                       " sequences are kept in the FIXED file")
+            << (sequences == 0 ? std::string("it holds no sequence")
+                : sequences == 1
+                    ? std::string("its one sequence is kept in the FIXED file")
+                    : "all " + std::to_string(sequences) + " sequences are kept in the FIXED file")
             << ".\n";
         return;
     }
@@ -155,9 +156,9 @@ void WriteTextReport(std::ostream& out, const std::string& input, const RunFindi
     TrailerLine(out, findings);
     const Totals totals = TotalsOf(findings);
     out << "  Totals: " << totals.kept << (totals.kept == 1 ? " sequence" : " sequences")
-        << " kept, " << totals.dropped << " dropped; "
-        << totals.damagePlaces << (totals.damagePlaces == 1 ? " place" : " places")
-        << " of damage; " << Bytes(totals.bytesSteppedOver) << " stepped over.\n";
+        << " kept, " << totals.dropped << " dropped; " << totals.damagePlaces
+        << (totals.damagePlaces == 1 ? " place" : " places") << " of damage; "
+        << Bytes(totals.bytesSteppedOver) << " stepped over.\n";
 }
 
 }  // namespace seqwright::cli

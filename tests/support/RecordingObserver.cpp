@@ -11,9 +11,12 @@ std::string Or(const std::optional<Number>& value, const char* none = "none") {
 
 std::string IdOf(ChunkId id) {
     switch (id) {
-        case ChunkId::Track: return "MTrk";
-        case ChunkId::Header: return "MThd";
-        case ChunkId::Trailer: return "MPly";
+        case ChunkId::Track:
+            return "MTrk";
+        case ChunkId::Header:
+            return "MThd";
+        case ChunkId::Trailer:
+            return "MPly";
     }
     return "?";
 }
@@ -24,9 +27,12 @@ std::string MetText(const ChunkMet& met) {
 
 std::string KindText(OutputKind kind) {
     switch (kind) {
-        case OutputKind::Fixed: return "fixed";
-        case OutputKind::Sequence: return "sequence";
-        case OutputKind::Playable: return "playable";
+        case OutputKind::Fixed:
+            return "fixed";
+        case OutputKind::Sequence:
+            return "sequence";
+        case OutputKind::Playable:
+            return "playable";
     }
     return "?";
 }
@@ -46,11 +52,11 @@ void RecordingObserver::OnDamage(const DamageFound& damage) {
 }
 
 void RecordingObserver::OnWalkEnd(WalkEnd how, std::int64_t position) {
-    const char* text = how == WalkEnd::Trailer      ? "trailer"
-                       : how == WalkEnd::PastImage  ? "past-image"
-                       : how == WalkEnd::HeaderCut  ? "header-cut"
-                       : how == WalkEnd::NoIdFound  ? "no-id"
-                                                    : "output-failed";
+    const char* text = how == WalkEnd::Trailer     ? "trailer"
+                       : how == WalkEnd::PastImage ? "past-image"
+                       : how == WalkEnd::HeaderCut ? "header-cut"
+                       : how == WalkEnd::NoIdFound ? "no-id"
+                                                   : "output-failed";
     events.push_back(std::string("end ") + text + ' ' + std::to_string(position));
 }
 
@@ -59,8 +65,8 @@ void RecordingObserver::OnFileWritten(OutputKind kind, std::int32_t number,
     events.push_back("written " + KindText(kind) + ' ' + std::to_string(number) + ' ' + path);
 }
 
-void RecordingObserver::OnFileSkipped(OutputKind kind, std::int32_t number,
-                                      const std::string& path, const std::string& why) {
+void RecordingObserver::OnFileSkipped(OutputKind kind, std::int32_t number, const std::string& path,
+                                      const std::string& why) {
     events.push_back("skipped " + KindText(kind) + ' ' + std::to_string(number) + ' ' + path +
                      ": " + why);
 }
