@@ -15,10 +15,12 @@ void DamageReport::OnWalkEnd(WalkEnd how, std::int64_t position) {
 }
 
 SequenceFindings& DamageReport::Sequence(std::int32_t number) {
+    // Calls come in the order of the sequences: the one asked for is almost
+    // always the last, so the search starts there.
     auto& sequences = findings_.sequences;
-    const auto found = std::find_if(sequences.begin(), sequences.end(),
+    const auto found = std::find_if(sequences.rbegin(), sequences.rend(),
                                     [&](const SequenceFindings& s) { return s.number == number; });
-    if (found != sequences.end()) return *found;
+    if (found != sequences.rend()) return *found;
     sequences.push_back({});
     sequences.back().number = number;
     return sequences.back();
