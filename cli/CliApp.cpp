@@ -106,7 +106,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             << "Track Count: " << result.trackCount << '\n'
             << "Header Count: " << result.headerCount << '\n'
             << std::flush;
-        if (options.report) WriteTextReport(out << std::flush, file, damage.Findings());
+        if (options.report) WriteTextReport(out, file, damage.Findings());
         if (result.droppedCount > 0 || !result.trailerFound) {
             status = std::max<int>(status, kSequencesLost);
         }

@@ -141,7 +141,8 @@ void WriteTextReport(std::ostream& out, const std::string& input, const RunFindi
                 : sequences == 1
                     ? std::string("its one sequence is kept in the FIXED file")
                     : "all " + std::to_string(sequences) + " sequences are kept in the FIXED file")
-            << ".\n";
+            << ".\n"
+            << std::flush;
         return;
     }
     const std::int32_t imageLength = findings.imageLength.value_or(0);
@@ -158,7 +159,8 @@ void WriteTextReport(std::ostream& out, const std::string& input, const RunFindi
     out << "  Totals: " << totals.kept << (totals.kept == 1 ? " sequence" : " sequences")
         << " kept, " << totals.dropped << " dropped; " << totals.damagePlaces
         << (totals.damagePlaces == 1 ? " place" : " places") << " of damage; "
-        << Bytes(totals.bytesSteppedOver) << " stepped over.\n";
+        << Bytes(totals.bytesSteppedOver) << " stepped over.\n"
+        << std::flush;
 }
 
 }  // namespace seqwright::cli
