@@ -20,8 +20,8 @@ struct SkippedOutput {
 
 struct PlayableCopy {
     std::string path;
-    // The playable copy's account (SalvageAccount: tracks, cuts, bytes left
-    // out) is kept here once the playable copies give one.
+    // ACCOUNT: a copy of the playable copy's SalvageAccount (tracks, cuts,
+    // bytes left out) goes here.
 };
 
 struct SequenceFindings {
