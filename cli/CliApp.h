@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "SeqwrightVersion.h"
+
 namespace seqwright::cli {
 
 enum ExitStatus : int {

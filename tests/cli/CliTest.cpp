@@ -6,6 +6,7 @@
 
 #include "ChunkBuilder.h"
 #include "FileSystem.h"
+#include "SeqwrightVersion.h"
 #include "TempFolder.h"
 
 #ifdef _WIN32
@@ -103,7 +104,7 @@ TEST_F(CliTest, Usage) {
          2,
          "",
          "seqwright-cli: --json and --report cannot be used together"},
-        {{"--version"}, 0, "seqwright-cli 1.0.0.2\n", ""},
+        {{"--version"}, 0, "seqwright-cli " SEQWRIGHT_VERSION "\n", ""},
         {{"--create-1-seq"}, 2, "", "seqwright-cli: no file given"},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
+#include "SeqwrightExe.h"
+#include "SeqwrightVersion.h"
 
 namespace seqwright::e2e {
 namespace {
@@ -45,17 +48,20 @@ class VersionInfo {
 };
 
 TEST(SeqwrightFile, CarriesTheVersionInformation) {
-    const VersionInfo info(WindowsPath(Widen(SEQWRIGHT_EXE)));
-    ASSERT_TRUE(info.Loaded()) << "no version information in " << SEQWRIGHT_EXE;
+    const VersionInfo info(WindowsPath(Widen(SeqwrightExe())));
+    ASSERT_TRUE(info.Loaded()) << "no version information in " << SeqwrightExe();
 
     UINT length = 0;
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(info.Query(L"\\", &length));
     ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000002u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000002u);
+    // The project version's four fields, 1.0.0.2 as 0x00010000 0x00000002.
+    const DWORD versionMS = SEQWRIGHT_VERSION_MAJOR << 16 | SEQWRIGHT_VERSION_MINOR;
+    const DWORD versionLS = SEQWRIGHT_VERSION_PATCH << 16 | SEQWRIGHT_VERSION_TWEAK;
+    EXPECT_EQ(fixed->dwFileVersionMS, versionMS);
+    EXPECT_EQ(fixed->dwFileVersionLS, versionLS);
+    EXPECT_EQ(fixed->dwProductVersionMS, versionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, versionLS);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileOS & 0xFFFFu, static_cast<DWORD>(VOS__WINDOWS32));
 
@@ -67,13 +73,17 @@ TEST(SeqwrightFile, CarriesTheVersionInformation) {
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 1200);
 
-    const std::pair<const wchar_t*, const wchar_t*> strings[] = {
-        {L"FileVersion", L"1.00.0002"},          {L"ProductVersion", L"1.00.0002"},
-        {L"ProductName", L"Seqwright"},          {L"InternalName", L"Seqwright"},
-        {L"OriginalFilename", L"Seqwright.exe"},
+    // Major, minor in two digits, the last field in four: "1.00.0002".
+    char versionText[32];
+    std::snprintf(versionText, sizeof versionText, "%d.%02d.%04d", SEQWRIGHT_VERSION_MAJOR,
+                  SEQWRIGHT_VERSION_MINOR, SEQWRIGHT_VERSION_TWEAK);
+    const std::pair<const wchar_t*, std::string> strings[] = {
+        {L"FileVersion", versionText},          {L"ProductVersion", versionText},
+        {L"ProductName", "Seqwright"},          {L"InternalName", "Seqwright"},
+        {L"OriginalFilename", "Seqwright.exe"},
     };
     for (const auto& [name, expected] : strings) {
-        EXPECT_EQ(Narrow(info.String(name)), Narrow(expected)) << Narrow(name);
+        EXPECT_EQ(Narrow(info.String(name)), expected) << Narrow(name);
     }
 }
 
@@ -90,7 +100,7 @@ struct IconGroupHeader {
 #pragma pack(pop)
 
 TEST(SeqwrightFile, CarriesOneSixteenPixelIconInTwentyFourBits) {
-    const std::wstring path = WindowsPath(Widen(SEQWRIGHT_EXE));
+    const std::wstring path = WindowsPath(Widen(SeqwrightExe()));
     const HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
     const HRSRC groupInfo = ::FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON);

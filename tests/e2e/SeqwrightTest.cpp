@@ -14,6 +14,7 @@
 #include "Driver.h"
 #include "RecordingDisplay.h"
 #include "RepairRun.h"
+#include "SeqwrightExe.h"
 #include "TempFolder.h"
 
 namespace seqwright::e2e {
@@ -59,9 +60,9 @@ const std::vector<int> kYesNo = {IDYES, IDNO};
 class SeqwrightTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        app.emplace(Process::Launch(Widen(SEQWRIGHT_EXE), Widen(folder.Path())));
+        app.emplace(Process::Launch(Widen(SeqwrightExe()), Widen(folder.Path())));
         ASSERT_TRUE(app->Started())
-            << "cannot start " << SEQWRIGHT_EXE << ": error " << ::GetLastError();
+            << "cannot start " << SeqwrightExe() << ": error " << ::GetLastError();
         main = WaitForWindow(*app, L"SeqwrightMain", L"ASR-X Seqwright");
         ASSERT_NE(main, nullptr) << "no main window; windows: " << Windows();
         fix = DescendantById(main, kFix);
@@ -170,7 +171,7 @@ TEST_F(SeqwrightTest, StartsCentredWithItsLayoutFocusOnFixAndTheBoxUnticked) {
     EXPECT_FALSE(exStyle & WS_EX_TOOLWINDOW);
     EXPECT_EQ(::GetWindow(main, GW_OWNER), nullptr);
     // Its title bar shows the program file's icon.
-    const HMODULE file = ::LoadLibraryExW(WindowsPath(Widen(SEQWRIGHT_EXE)).c_str(), nullptr,
+    const HMODULE file = ::LoadLibraryExW(WindowsPath(Widen(SeqwrightExe())).c_str(), nullptr,
                                           LOAD_LIBRARY_AS_DATAFILE);
     const int small = ::GetSystemMetrics(SM_CXSMICON);
     const auto icon =
