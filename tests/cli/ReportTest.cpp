@@ -122,6 +122,18 @@ TEST_F(ReportTest, TextReportOfAnEndWithoutTrailer) {
          "chunk follows: dropped, saved as \"FOLDERsmf_2.mid\".\n"
          "  No trailer chunk.\n"
          "  Totals: 1 sequence kept, 1 dropped; 0 places of damage; 0 bytes stepped over.\n"},
+        {"open.mfb",
+         Cat({s1, test::Header(2), test::Track(), test::Track()}),
+         {},
+         " (443 bytes):\n"
+         "  No place where the walk found no known id.\n"
+         "  The walk ended at the end of the file, after the MTrk chunk at 423 (0x1A7).\n"
+         "  Sequence 1 at 0 (0x0), 389 bytes, 17 tracks (its header claims 17): kept in the FIXED "
+         "file.\n"
+         "  Sequence 2 at 389 (0x185), 54 bytes, 2 tracks (its header claims 2), no trailer "
+         "chunk follows: dropped, saved as \"FOLDERsmf_2.mid\".\n"
+         "  No trailer chunk.\n"
+         "  Totals: 1 sequence kept, 1 dropped; 0 places of damage; 0 bytes stepped over.\n"},
         {"ends in a header.mfb",
          Cat({test::Header(), test::Track(), {'M', 'T', 'h', 'd', 0}}),
          {},
