@@ -257,9 +257,22 @@ void Damage(Sequence& sequence, Rng& rng) {
     }
 }
 
+// The instrument's own closing chunk: a few dozen bytes of settings.
+void WriteTrailer(std::size_t trailerData, Rng& rng, const FixtureSink& sink) {
+    Bytes trailer;
+    const std::size_t start = BeginChunk(trailer, "MPly");
+    for (std::size_t i = 0; i < trailerData; ++i) {
+        trailer.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? rng.Below(128) : i & 0x0F));
+    }
+    EndChunk(trailer, start);
+    sink(trailer);
+}
+
+std::size_t TrailerDataSize(Rng& rng) { return 24 + rng.Below(kMaxTrailerData - 24 + 1); }
+
 void WriteSequences(bool damaged, std::uint64_t size, std::uint64_t seed, const FixtureSink& sink) {
     Rng rng(seed);
-    const std::size_t trailerData = 24 + rng.Below(kMaxTrailerData - 24 + 1);
+    const std::size_t trailerData = TrailerDataSize(rng);
     const std::uint64_t budget = size - kChunkHeader - trailerData;
 
     Sequence sequence;
@@ -276,15 +289,7 @@ void WriteSequences(bool damaged, std::uint64_t size, std::uint64_t seed, const 
     }
     BuildSequenceOfSize(sequence, static_cast<std::size_t>(budget - written), rng);
     sink(sequence.bytes);
-
-    // The instrument's own closing chunk: a few dozen bytes of settings.
-    Bytes trailer;
-    const std::size_t start = BeginChunk(trailer, "MPly");
-    for (std::size_t i = 0; i < trailerData; ++i) {
-        trailer.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? rng.Below(128) : i & 0x0F));
-    }
-    EndChunk(trailer, start);
-    sink(trailer);
+    WriteTrailer(trailerData, rng, sink);
 }
 
 void WriteRandom(std::uint64_t size, std::uint64_t seed, const FixtureSink& sink) {
@@ -338,6 +343,18 @@ void WriteFixture(FixtureKind kind, std::uint64_t size, std::uint64_t seed,
     } else {
         WriteSequences(kind == FixtureKind::Damaged, size, seed, sink);
     }
+}
+
+void WriteSequenceSet(int sequences, std::uint64_t seed, const FixtureSink& sink) {
+    assert(sequences >= 2);
+    Rng rng(seed);
+    const std::size_t trailerData = TrailerDataSize(rng);
+    Sequence sequence;
+    for (int number = 1; number <= sequences; ++number) {
+        BuildSequence(sequence, number == 2 ? 16 : 17, rng);
+        sink(sequence.bytes);
+    }
+    WriteTrailer(trailerData, rng, sink);
 }
 
 std::vector<std::uint8_t> MakeFixture(FixtureKind kind, std::uint64_t size, std::uint64_t seed) {

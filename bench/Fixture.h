@@ -36,4 +36,10 @@ void WriteFixture(FixtureKind kind, std::uint64_t size, std::uint64_t seed,
 
 std::vector<std::uint8_t> MakeFixture(FixtureKind kind, std::uint64_t size, std::uint64_t seed = 1);
 
+// An All Sequence file as the instrument writes it, counted in sequences
+// rather than bytes: `sequences` of them (at least 2), the second one a
+// track short (16 tracks), then the trailer chunk. The test of a user's
+// file through the windows: one notice, and every other sequence kept.
+void WriteSequenceSet(int sequences, std::uint64_t seed, const FixtureSink& sink);
+
 }  // namespace seqwright::bench

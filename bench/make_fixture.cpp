@@ -1,5 +1,6 @@
-// Writes a benchmark input of an exact size:
+// Writes a benchmark input of an exact size, or of a number of sequences:
 //   seqwright-make-fixture sound|damaged|random SIZE FILE [SEED]
+//   seqwright-make-fixture sequences COUNT FILE [SEED]
 // SIZE is in bytes, or with K, M or G for KiB, MiB or GiB.
 
 #include <cerrno>
@@ -15,8 +16,10 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: seqwright-make-fixture sound|damaged|random SIZE FILE [SEED]\n"
-    "SIZE in bytes, or with K, M or G for KiB, MiB or GiB. The same SEED (1 when\n"
-    "left out) gives the same bytes.\n";
+    "       seqwright-make-fixture sequences COUNT FILE [SEED]\n"
+    "SIZE in bytes, or with K, M or G for KiB, MiB or GiB. COUNT sequences (2 or\n"
+    "more) as the instrument writes them, the second one a track short. The same\n"
+    "SEED (1 when left out) gives the same bytes.\n";
 
 bool ParseNumber(std::string_view text, std::uint64_t& value) {
     if (text.empty()) return false;
@@ -55,14 +58,17 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    const bool bySequences = std::string_view(argv[1]) == "sequences";
     const auto kind = ParseFixtureKind(argv[1]);
     std::uint64_t size = 0;
     std::uint64_t seed = 1;
-    if (!kind || !ParseSize(argv[2], size) || (argc == 5 && !ParseNumber(argv[4], seed))) {
+    const bool sizeRead = bySequences ? ParseNumber(argv[2], size) && size >= 2 && size <= 100000
+                                      : ParseSize(argv[2], size);
+    if ((!kind && !bySequences) || !sizeRead || (argc == 5 && !ParseNumber(argv[4], seed))) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (size < MinimumFixtureSize(*kind)) {
+    if (kind && size < MinimumFixtureSize(*kind)) {
         std::fprintf(stderr, "seqwright-make-fixture: a %s fixture needs at least %llu bytes\n",
                      argv[1], static_cast<unsigned long long>(MinimumFixtureSize(*kind)));
         return 2;
@@ -78,9 +84,14 @@ int main(int argc, char** argv) {
     static char buffer[1 << 20];
     std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
     bool ok = true;
-    WriteFixture(*kind, size, seed, [&](std::span<const std::uint8_t> piece) {
+    const FixtureSink sink = [&](std::span<const std::uint8_t> piece) {
         if (ok && std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) ok = false;
-    });
+    };
+    if (bySequences) {
+        WriteSequenceSet(static_cast<int>(size), seed, sink);
+    } else {
+        WriteFixture(*kind, size, seed, sink);
+    }
     if (std::fclose(file) != 0) ok = false;
     if (!ok) {
         std::fprintf(stderr, "seqwright-make-fixture: cannot write %s: %s\n", path,

@@ -40,7 +40,9 @@ inline constexpr const char* kNoMemoryReason = "there is not enough memory to lo
 
 // The whole input file in memory, read only. A large file may be mapped
 // instead of read: the bytes are the same, and no fresh memory has to be
-// filled for them.
+// filled for them. A layer may keep the file itself open beside the bytes
+// (its source), so that an output can take runs of them straight from the
+// file (NativeFile::CopyFrom).
 class InputImage {
   public:
     InputImage() = default;
@@ -59,14 +61,21 @@ class InputImage {
     void Hold(std::vector<std::uint8_t> bytes);
     // Takes a mapping of the file, released with it.
     void HoldMapping(const std::uint8_t* start, std::size_t size);
+    // Takes the open file the bytes came from, closed with the image.
+    void HoldSource(std::intptr_t handle);
+
+    static constexpr std::intptr_t kNoSource = -1;
+    std::intptr_t Source() const { return source_; }
 
   private:
     void Release();
-    void Unmap();  // each file layer's own
+    void Unmap();        // each file layer's own
+    void CloseSource();  // each file layer's own
 
     std::vector<std::uint8_t> buffer_;
     const std::uint8_t* mapped_ = nullptr;
     std::size_t mappedSize_ = 0;
+    std::intptr_t source_ = kNoSource;
 };
 
 // Loads the whole file. Files above maxBytes are refused with TooLarge
@@ -94,6 +103,14 @@ class NativeFile {
 
     bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
                  std::string& reason);
+    // Copies up to `size` bytes of the image's source file, from `fromOffset`
+    // on, to `toOffset` in this file without passing them through memory,
+    // where the system offers that (Linux: copy_file_range). Returns how many
+    // it copied: 0 without a source, where the system refuses (another file
+    // system, an old kernel) or on any error. The caller writes the rest from
+    // the image, and a real failure shows there.
+    std::size_t CopyFrom(const InputImage& image, std::int64_t fromOffset, std::int64_t toOffset,
+                         std::size_t size);
     bool Close(std::string& reason);
     bool IsOpen() const { return handle_ != kNoHandle; }
 

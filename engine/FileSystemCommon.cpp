@@ -27,7 +27,8 @@ NativeFile::~NativeFile() {
 InputImage::InputImage(InputImage&& other) noexcept
     : buffer_(std::move(other.buffer_)),
       mapped_(std::exchange(other.mapped_, nullptr)),
-      mappedSize_(std::exchange(other.mappedSize_, 0)) {}
+      mappedSize_(std::exchange(other.mappedSize_, 0)),
+      source_(std::exchange(other.source_, kNoSource)) {}
 
 InputImage& InputImage::operator=(InputImage&& other) noexcept {
     if (this != &other) {
@@ -35,6 +36,7 @@ InputImage& InputImage::operator=(InputImage&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         mapped_ = std::exchange(other.mapped_, nullptr);
         mappedSize_ = std::exchange(other.mappedSize_, 0);
+        source_ = std::exchange(other.source_, kNoSource);
     }
     return *this;
 }
@@ -52,10 +54,17 @@ void InputImage::HoldMapping(const std::uint8_t* start, std::size_t size) {
     mappedSize_ = size;
 }
 
+void InputImage::HoldSource(std::intptr_t handle) {
+    if (source_ != kNoSource) CloseSource();
+    source_ = handle;
+}
+
 void InputImage::Release() {
     if (mapped_ != nullptr) Unmap();
+    if (source_ != kNoSource) CloseSource();
     mapped_ = nullptr;
     mappedSize_ = 0;
+    source_ = kNoSource;
     buffer_.clear();
 }
 

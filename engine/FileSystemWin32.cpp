@@ -54,8 +54,10 @@ bool SetArchiveOnly(const std::string& path) {
 bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
 
 // Read, never mapped: a mapped file on a stick or a share that goes away
-// would end the program, where a failed read is reported.
+// would end the program, where a failed read is reported. Nor is the file
+// kept open: every output is written from the bytes read.
 void InputImage::Unmap() {}
+void InputImage::CloseSource() {}
 
 LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
                          FileIdentity& identity, std::string& reason) {
@@ -162,6 +164,10 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
         offset += put;
     }
     return true;
+}
+
+std::size_t NativeFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {
+    return 0;
 }
 
 bool NativeFile::Close(std::string& reason) {

@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include <functional>
+
 namespace seqwright {
 
 fs::NativeFile::OpenStatus OutputFile::Open(const std::string& path,
@@ -24,9 +26,26 @@ bool OutputFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> byte
     return true;
 }
 
+// How much of the pending run the file layer copied from the input file.
+std::size_t OutputFile::CopyPendingFromSource() {
+    if (source_ == nullptr) return 0;
+    const auto image = source_->Bytes();
+    const std::less_equal<const std::uint8_t*> notAfter;
+    const bool withinImage =
+        notAfter(image.data(), pending_.data()) &&
+        notAfter(pending_.data() + pending_.size(), image.data() + image.size());
+    if (!withinImage) return 0;
+    return file_.CopyFrom(*source_, pending_.data() - image.data(), pendingOffset_,
+                          pending_.size());
+}
+
 bool OutputFile::Flush() {
     if (pending_.empty()) return true;
-    const bool ok = file_.WriteAt(pendingOffset_, pending_.data(), pending_.size(), reason_);
+    // Whatever the copy left, refused or cut short, is written from the image.
+    const std::size_t copied = CopyPendingFromSource();
+    const bool ok = copied == pending_.size() ||
+                    file_.WriteAt(pendingOffset_ + static_cast<std::int64_t>(copied),
+                                  pending_.data() + copied, pending_.size() - copied, reason_);
     pending_ = {};
     return ok;
 }

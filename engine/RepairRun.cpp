@@ -64,6 +64,7 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
         case fs::NativeFile::OpenStatus::Ok:
             break;
     }
+    fixedFile.CopyRunsFrom(loaded);
 
     display.BusyPointerOn();
     display.ShowProgress();

@@ -1,6 +1,8 @@
 #include "SequenceTriage.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "ByteWork.h"
 #include "RunObserver.h"
@@ -22,9 +24,17 @@ void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string 
     observer_ = observer;
 }
 
+// Set at every chunk: composed in place, without a string on the heap.
 void SequenceTriage::ShowCounts(std::int32_t trackCount) {
-    display_->SetStatusText("Track Count: " + std::to_string(trackCount) +
-                            "\r\nHeader Count: " + std::to_string(headerCount_));
+    static constexpr std::string_view kTracks = "Track Count: ";
+    static constexpr std::string_view kHeaders = "\r\nHeader Count: ";
+    constexpr std::ptrdiff_t kNumber = 11;  // the longest 32-bit number, sign included
+    char text[kTracks.size() + kNumber + kHeaders.size() + kNumber];
+    char* end = std::copy(kTracks.begin(), kTracks.end(), text);
+    end = std::to_chars(end, end + kNumber, trackCount).ptr;
+    end = std::copy(kHeaders.begin(), kHeaders.end(), end);
+    end = std::to_chars(end, end + kNumber, headerCount_).ptr;
+    display_->SetStatusText(std::string_view(text, static_cast<std::size_t>(end - text)));
     display_->RepaintStatusText();
 }
 

@@ -7,6 +7,7 @@
 #include "Dpi.h"
 #include "Fonts.h"
 #include "MessagePump.h"
+#include "PaintPace.h"
 #include "PercentBar.h"
 #include "PictureBox.h"
 #include "StatusIds.h"
@@ -33,19 +34,69 @@ constexpr TwipsBox kPicture1{120, 660, 6495, 375};  // outer size, border includ
 constexpr TwipsBox kLabel2{3000, 70, 495, 375};     // in Picture1
 constexpr TwipsBox kShape1{0, 0, 15, 345};          // in Picture1
 
+// The controls and both captions are kept at hand: each look-up or read of
+// a control is a request to the window system, and a repair sets a caption
+// at every chunk.
 struct StatusState {
     HFONT dialogFont = nullptr;
     HFONT percentFont = nullptr;
+    HWND label1 = nullptr;
+    HWND picture1 = nullptr;
+    HWND label2 = nullptr;
+    HWND shape1 = nullptr;
+    std::wstring caption1;  // Label1's, as last stored
+    std::wstring caption2;  // Label2's
+    PaintPace pace;
 };
 
 StatusState* StateOf(HWND window) {
     return reinterpret_cast<StatusState*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+StatusState& State() { return *StateOf(gStatus); }
+
 HWND Control(int id) {
-    if (id == kLabel2Id || id == kShape1Id)
-        return ::GetDlgItem(::GetDlgItem(gStatus, kPicture1Id), id);
-    return ::GetDlgItem(gStatus, id);
+    const StatusState& state = State();
+    switch (id) {
+        case kStatusLabel1Id:
+            return state.label1;
+        case kPicture1Id:
+            return state.picture1;
+        case kLabel2Id:
+            return state.label2;
+        default:
+            return state.shape1;
+    }
+}
+
+PaintPace& Pace() { return State().pace; }
+
+// The whole window with every text as it stands, then the yield. What
+// changed since the last paint is all painted here together.
+void PaintAndYield() {
+    RepaintNow(gStatus);
+    ProcessWaitingMessages();
+}
+
+// The pace counts the paints of the changes, so the first text set after
+// the window appears ("Ready...") shows at once.
+void PaintAndYieldWhenDue() {
+    if (!Pace().Due(PaintPace::Clock::now())) return;
+    PaintAndYield();
+    if (gStatus != nullptr) Pace().Painted(PaintPace::Clock::now());
+}
+
+// True when a window that could cover this one lies above it. Topmost
+// windows stay above whatever is done; with nothing else above it, it is in
+// front already, and the restack, a round trip to the window system at
+// every percent, is left out.
+bool Covered(HWND window) {
+    for (HWND above = ::GetWindow(window, GW_HWNDPREV); above != nullptr;
+         above = ::GetWindow(above, GW_HWNDPREV)) {
+        const bool topmost = (::GetWindowLongW(above, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        if (::IsWindowVisible(above) && !topmost) return true;
+    }
+    return false;
 }
 
 // ---- Steps of the form --------------------------------------------------
@@ -58,30 +109,26 @@ void Form_Load(HWND window) {
     PlaceInTwips(Control(kLabel2Id),
                  {static_cast<int>(std::lround(left)), kLabel2.top, kLabel2.width, kLabel2.height},
                  DpiOf(window));
-    RepaintNow(window);
-    ProcessWaitingMessages();
+    PaintAndYield();
 }
 
 void Form_Activate(HWND window) { RepaintNow(window); }
 
-void Label1_Change() {
-    ::UpdateWindow(Control(kStatusLabel1Id));
-    ProcessWaitingMessages();
-}
+void Label1_Change() { PaintAndYieldWhenDue(); }
 
 void Label2_Change() {
     HWND bar = Control(kShape1Id);
     const UINT dpi = DpiOf(gStatus);
     const float width =
-        BarWidthTwips(kPicture1.width, PercentNumber(win::Narrow(TextOf(Control(kLabel2Id)))));
+        BarWidthTwips(kPicture1.width, PercentNumber(win::Narrow(State().caption2)));
     ::SetWindowPos(bar, nullptr, 0, 0, TwipsToPixels(width, dpi),
                    TwipsToPixels(kShape1.height, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Not owned by the main window, so a click there can hide it: bring it
     // back without taking the activation away from the user.
-    ::SetWindowPos(gStatus, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RepaintNow(Control(kLabel2Id));
-    RepaintNow(bar);
-    ProcessWaitingMessages();
+    if (Covered(gStatus)) {
+        ::SetWindowPos(gStatus, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    PaintAndYieldWhenDue();
 }
 
 void Form_Unload() { gStatus = nullptr; }
@@ -104,6 +151,10 @@ LRESULT OnCreate(HWND window) {
     HWND shape1 = CreateChild(picture1, kBarClass, L"", WS_CLIPSIBLINGS, 0, kShape1Id);
     if (label1 == nullptr || picture1 == nullptr || label2 == nullptr || shape1 == nullptr)
         return -1;
+    state->label1 = label1;
+    state->picture1 = picture1;
+    state->label2 = label2;
+    state->shape1 = shape1;
     // The percent text lies above the bar.
     ::SetWindowPos(label2, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UseFont(label1, state->dialogFont);
@@ -179,13 +230,23 @@ HWND Instance() {
 }
 
 // Stores a label's caption; true when it changed, for the change steps.
+// The static control would paint itself at once on WM_SETTEXT; its default
+// procedure stores the text alone, and the paint keeps to the pace.
 bool StoreCaption(int labelId, std::string_view text) {
-    Instance();
-    HWND label = Control(labelId);
+    if (Instance() == nullptr) return false;
+    std::wstring& stored = labelId == kLabel2Id ? State().caption2 : State().caption1;
     const std::wstring caption = win::Widen(text);
-    if (TextOf(label) == caption) return false;
-    ::SetWindowTextW(label, caption.c_str());
+    if (caption == stored) return false;
+    ::DefWindowProcW(Control(labelId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.c_str()));
+    stored = caption;
     return true;
+}
+
+// A repaint of one control, when the pace allows; the change steps that
+// come with every new text paint the whole window.
+void RepaintWhenDue(int controlId) {
+    if (Instance() == nullptr) return;
+    if (Pace().Due(PaintPace::Clock::now())) RepaintNow(Control(controlId));
 }
 
 }  // namespace
@@ -207,21 +268,22 @@ void SetStatusText(std::string_view text) {
     if (StoreCaption(kStatusLabel1Id, text)) Label1_Change();
 }
 
-void RepaintStatusText() {
-    Instance();
-    RepaintNow(Control(kStatusLabel1Id));
-}
+void RepaintStatusText() { RepaintWhenDue(kStatusLabel1Id); }
 
 void SetPercentText(std::string_view text) {
     if (StoreCaption(kLabel2Id, text)) Label2_Change();
 }
 
-void RepaintPercentText() {
-    Instance();
-    RepaintNow(Control(kLabel2Id));
+void RepaintPercentText() { RepaintWhenDue(kLabel2Id); }
+
+void ShowAsItStands() {
+    if (gStatus != nullptr) PaintAndYield();
 }
 
 void Close() {
+    if (gStatus == nullptr) return;
+    // The last counts and percent show before the window goes.
+    PaintAndYield();
     if (gStatus == nullptr) return;
     ::ShowWindow(gStatus, SW_HIDE);
     ::DestroyWindow(gStatus);  // the unload steps empty the handle

@@ -24,8 +24,10 @@ void WindowDisplay::RepaintStatusText() { Status::RepaintStatusText(); }
 void WindowDisplay::SetPercentText(std::string_view text) { Status::SetPercentText(text); }
 void WindowDisplay::RepaintPercentText() { Status::RepaintPercentText(); }
 
-// OK alone, no icon; the title bar shows the program's title.
+// OK alone, no icon; the title bar shows the program's title. The progress
+// window shows the counts as they are while the notice is up.
 void WindowDisplay::ShowNotice(std::string_view text) {
+    Status::ShowAsItStands();
     ::MessageBoxW(form_.window, win::Widen(text).c_str(), L"Seqwright", MB_OK);
 }
 

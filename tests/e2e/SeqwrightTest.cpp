@@ -341,7 +341,13 @@ Bytes LongFile(int sequences) {
     return bytes;
 }
 
-constexpr int kLongSequences = 150;
+// The window paints at most about every 15 ms, and a reading of its percent
+// text holds only while the text stays the same over two of its yields: each
+// percent has to stay up for a few dozen ms.
+constexpr int kLongSequences = 8000;
+// Long enough for a click to land in the middle of the walk, short enough
+// that the sequence files written after the click take no long time.
+constexpr int kBusySequences = 1000;
 
 int HeaderCountIn(const std::string& status) {
     const auto at = status.find("Header Count: ");
@@ -429,7 +435,7 @@ TEST_F(SeqwrightTest, ProgressWindowIsCentredUntitledOffTheTaskBarAndGoneBeforeT
 }
 
 TEST_F(SeqwrightTest, DuringARepairOnlyTheCheckBoxActs) {
-    const Bytes bytes = LongFile(kLongSequences);
+    const Bytes bytes = LongFile(kBusySequences);
     const std::string input = folder.Write("long.mfb", bytes);
     ASSERT_TRUE(Choose(input));
     const HWND status = WaitForWindow(*app, L"SeqwrightStatus");
@@ -463,14 +469,14 @@ TEST_F(SeqwrightTest, DuringARepairOnlyTheCheckBoxActs) {
     ASSERT_TRUE(app->Running()) << "the program ended during the repair";
     EXPECT_FALSE(openDialogSeen) << "a second Fix started during the repair";
 
-    ExpectBoxAndAnswer(Summary(input, folder.PathOf("long FIXED.mfb"), 17, kLongSequences), kYesNo,
+    ExpectBoxAndAnswer(Summary(input, folder.PathOf("long FIXED.mfb"), 17, kBusySequences), kYesNo,
                        IDNO);
     ExpectIdle();
     EXPECT_EQ(CheckState(check), BST_CHECKED);
     EXPECT_EQ(test::ReadBytes(folder.PathOf("long FIXED.mfb")), bytes);
     EXPECT_FALSE(folder.Exists("smf_1.mid"));
     EXPECT_FALSE(folder.Exists("smf_2.mid"));
-    EXPECT_TRUE(folder.Exists("smf_" + std::to_string(kLongSequences) + ".mid"));
+    EXPECT_TRUE(folder.Exists("smf_" + std::to_string(kBusySequences) + ".mid"));
 }
 
 // ---- The end ---------------------------------------------------------------------

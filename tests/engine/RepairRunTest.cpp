@@ -186,6 +186,32 @@ TEST_F(RepairObserved, StoppedRunClaimsNoFixedFile) {
     EXPECT_FALSE(result.ok);
 }
 
+// Large enough to be mapped, where the kept runs go from the input file to
+// the FIXED file in the kernel (or, refused, from the mapping): each run at
+// its own offsets, the bytes around them left out.
+TEST(RepairRun, LargeInputKeepsItsRunsByteForByte) {
+    auto sequence = [](int trackCount, std::uint8_t seed) {
+        Bytes bytes = test::Header();
+        for (int t = 0; t < trackCount; ++t) {
+            const Bytes track = test::Track(260000 + 4099 * t, static_cast<std::uint8_t>(seed + t));
+            bytes.insert(bytes.end(), track.begin(), track.end());
+        }
+        return bytes;
+    };
+    const Bytes first = sequence(17, 1), dropped = sequence(16, 2), third = sequence(17, 3),
+                fourth = sequence(17, 4);
+    test::TempFolder folder;
+    const std::string input = folder.Write(
+        "big.mfb",
+        Cat({test::Filler(4097), first, dropped, third, fourth, test::Trailer(), test::Filler(9)}));
+    test::RecordingDisplay display;
+    const RepairResult result = RepairFile(input, display);
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_TRUE(test::ReadBytes(folder.PathOf("big FIXED.mfb")) ==
+                Cat({first, third, fourth, test::Trailer()}));
+    EXPECT_TRUE(test::ReadBytes(folder.PathOf("smf_2.mid")) == dropped);
+}
+
 class RepairFailure : public ::testing::Test {
   protected:
     // Every failure: reported in words naming the file, nothing shown as

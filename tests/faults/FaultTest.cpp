@@ -79,6 +79,23 @@ TEST_F(FaultTest, FixedFileThatCannotBeDeletedKeepsNoOldBytes) {
     ExpectInputKept();
 }
 
+// The kept runs go from the input file to the FIXED file through the file
+// layer's copy; whatever it refuses or leaves is written from the image.
+TEST_F(FaultTest, CopyRefusedOrCutShortStillGivesTheWholeFixedFile) {
+    const Bytes fixed = Cat({test::Sequence(17, 1), test::Sequence(17, 3), test::Trailer()});
+    for (const std::uint64_t copyLeft : {0, 1, 100, 1000000}) {
+        SCOPED_TRACE("the copy may take " + std::to_string(copyLeft) + " bytes");
+        memfs::TheVolume().copyLeft = copyLeft;
+        memfs::TheVolume().copied = 0;
+        const RepairResult result = RepairFile(kInput, display);
+        ASSERT_TRUE(result.ok) << result.failure;
+        EXPECT_EQ(memfs::Find(kFixed)->bytes, fixed);
+        EXPECT_EQ(memfs::TheVolume().copied, std::min<std::uint64_t>(copyLeft, fixed.size()));
+        EXPECT_EQ(memfs::Find(InFolder("smf_2.mid"))->bytes, test::Sequence(3, 2));
+        ExpectInputKept();
+    }
+}
+
 TEST_F(FaultTest, NothingCanBeWrittenLeavesOnlyTheInput) {
     memfs::TheVolume().spaceLeft = 0;  // nothing can be written anywhere
     const RepairResult result = RepairFile(kInput, display);

@@ -70,6 +70,7 @@ bool RemoveFile(const std::string& path) {
 }
 
 void InputImage::Unmap() {}
+void InputImage::CloseSource() {}
 
 LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
                          FileIdentity& identity, std::string& reason) {
@@ -81,6 +82,8 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
     if (file->bytes.size() > maxBytes) return LoadStatus::TooLarge;
     // Exactly the file's size, so that the sanitizers catch any read past it.
     image.Hold(std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end()));
+    // The source is the file's node: CopyFrom finds the file by it.
+    image.HoldSource(static_cast<std::intptr_t>(file->node));
     identity = {1, file->node, true};
     return LoadStatus::Ok;
 }
@@ -124,6 +127,33 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     if (file->bytes.size() < end) file->bytes.resize(end);
     std::copy(data, data + size, file->bytes.begin() + offset);
     return true;
+}
+
+std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
+                                 std::int64_t toOffset, std::size_t size) {
+    if (handle_ == kNoHandle) return 0;
+    memfs::Volume& volume = TheVolume();
+    const memfs::File* from = nullptr;
+    for (const auto& [path, file] : volume.files) {
+        if (static_cast<std::intptr_t>(file.node) == image.Source()) from = &file;
+    }
+    memfs::File* to = FindMutable(memfs::Handles()[static_cast<std::size_t>(handle_)]);
+    if (from == nullptr || to == nullptr || to == from) return 0;
+    // As far as the copy may go, the disk has room and the input has bytes.
+    std::uint64_t count = size;
+    if (volume.copyLeft) count = std::min(count, *volume.copyLeft);
+    if (volume.spaceLeft) count = std::min(count, *volume.spaceLeft);
+    const auto available = static_cast<std::uint64_t>(from->bytes.size());
+    const auto start = static_cast<std::uint64_t>(fromOffset);
+    count = std::min(count, start < available ? available - start : 0);
+    if (count == 0) return 0;
+    const auto end = static_cast<std::size_t>(toOffset) + static_cast<std::size_t>(count);
+    if (to->bytes.size() < end) to->bytes.resize(end);
+    std::copy_n(from->bytes.begin() + fromOffset, count, to->bytes.begin() + toOffset);
+    if (volume.copyLeft) *volume.copyLeft -= count;
+    if (volume.spaceLeft) *volume.spaceLeft -= count;
+    volume.copied += count;
+    return static_cast<std::size_t>(count);
 }
 
 bool NativeFile::Close(std::string&) {

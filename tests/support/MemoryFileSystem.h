@@ -24,6 +24,11 @@ struct Volume {
     std::optional<std::uint64_t> spaceLeft;
     // Paths that cannot be deleted (in use).
     std::vector<std::string> undeletable;
+    // Bytes that NativeFile::CopyFrom may still copy from an input to an
+    // output, as a kernel copies them; 0 refuses every copy.
+    std::optional<std::uint64_t> copyLeft;
+    // Bytes that NativeFile::CopyFrom did copy.
+    std::uint64_t copied = 0;
     std::uint64_t nextNode = 1;
 };
 
