@@ -13,6 +13,7 @@
 #include "ChunkWalk.h"
 #include "Fixture.h"
 #include "FileSystem.h"
+#include "OutputFile.h"
 #include "RepairRun.h"
 
 namespace {
@@ -86,7 +87,7 @@ std::string InputFile(FixtureKind kind) {
         seqwright::fs::NativeFile file;
         std::string reason;
         const auto& image = Image(kind);
-        file.OpenEmpty(path.string(), {}, reason);
+        file.CreateNew(path.string(), reason);
         file.WriteAt(0, image.data(), image.size(), reason);
         file.Close(reason);
     }
@@ -130,7 +131,8 @@ void BM_Repair(benchmark::State& state, FixtureKind kind) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageBytes));
 }
 
-// Load the sound input and write it whole to another file.
+// Load the sound input and write it whole to another file, as safely as
+// the repair writes its outputs.
 void BM_LoadAndWriteFloor(benchmark::State& state) {
     const std::string input = InputFile(FixtureKind::Sound);
     const std::string output = (Scratch().Path() / "copy.mfb").string();
@@ -138,13 +140,12 @@ void BM_LoadAndWriteFloor(benchmark::State& state) {
         seqwright::fs::InputImage image;
         seqwright::fs::FileIdentity identity;
         std::string reason;
-        seqwright::fs::NativeFile file;
-        const bool ok =
-            seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity, reason) ==
-                seqwright::fs::LoadStatus::Ok &&
-            file.OpenEmpty(output, identity, reason) == seqwright::fs::NativeFile::OpenStatus::Ok &&
-            file.WriteAt(0, image.Bytes().data(), image.Bytes().size(), reason) &&
-            file.Close(reason);
+        seqwright::OutputFile file;
+        const bool ok = seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity, reason) ==
+                            seqwright::fs::LoadStatus::Ok &&
+                        file.Open(output, identity) == seqwright::fs::NativeFile::OpenStatus::Ok &&
+                        file.WriteAt(0, image.Bytes()) && file.Commit();
+        if (!ok && reason.empty()) reason = file.Reason();
         if (!ok) {
             state.SkipWithError(reason.c_str());
             break;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <ostream>
 
+#include "AbsolutePath.h"
 #include "CliArguments.h"
 #include "DamageReport.h"
 #include "JsonReport.h"
+#include "PlayableLines.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
 #include "TextReport.h"
@@ -79,15 +81,26 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::vector<std::string>& files = options.files;
     const bool create1Seq = options.create1Seq;
 
+    // Every input is protected from the outputs of every repair of the
+    // batch: a later one must still be read as the user left it.
+    std::vector<std::string> inputs;
+    for (const auto& file : files) inputs.push_back(AbsolutePath(file));
+    RepairOptions repairOptions;
+    repairOptions.protectedPaths = inputs;
+
     int status = kAllKept;
-    for (const auto& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
-        RepairOptions repair;
+        RepairOptions repair = repairOptions;
+        repair.playableCopies = options.playable;
         DamageReport damage;
         if (options.report || options.json) repair.observers.push_back(&damage);
+        PlayableLines playableLines(out);
+        if (options.playable && !options.json) repair.observers.push_back(&playableLines);
         std::vector<std::string> notices;
         if (options.json) display.CollectNotices(notices);
-        const RepairResult result = RepairFile(file, display, repair);
+        const RepairResult result = RepairFile(inputs[i], display, repair);
         if (options.json) {
             // Nothing but the JSON lines on standard output.
             out << JsonLine({file, result, ExitStatusOf(result), notices, damage.Findings()})
@@ -97,6 +110,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             status = std::max(status, ExitStatusOf(result));
             continue;
         }
+        playableLines.Flush();
         if (!result.ok) {
             err << "seqwright-cli: " << result.failure << '\n' << std::flush;
             status = std::max<int>(status, kFailed);

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "CheckedOutput.h"
 #include "CliApp.h"
 
 #ifdef _WIN32
 #include "WindowsConsole.h"
 #else
+#include <csignal>
+
 #include <unistd.h>
 #endif
 
@@ -17,12 +20,21 @@
 int wmain(int argc, wchar_t** argv) {
     const std::vector<std::string> args = seqwright::cli::Utf8Arguments(argc, argv);
     seqwright::cli::PrepareConsole();
-    return seqwright::cli::RunCli(args, std::cout, std::cerr,
-                                  seqwright::cli::StandardErrorIsTerminal());
+    seqwright::cli::CheckedOutput out(1);
+    const int status = seqwright::cli::RunCli(args, out.Stream(), std::cerr,
+                                              seqwright::cli::StandardErrorIsTerminal());
+    return out.Finish(status, std::cerr);
 }
 #else
 int main(int argc, char** argv) {
+    // A reader that goes away (| head) must not end a repair half-way: the
+    // write fails with EPIPE instead, and the repairs go on.
+    std::signal(SIGPIPE, SIG_IGN);
+    const bool outputClosed = seqwright::cli::OpenClosedStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return seqwright::cli::RunCli(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    seqwright::cli::CheckedOutput out(STDOUT_FILENO, outputClosed);
+    const int status =
+        seqwright::cli::RunCli(args, out.Stream(), std::cerr, ::isatty(STDERR_FILENO) == 1);
+    return out.Finish(status, std::cerr);
 }
 #endif

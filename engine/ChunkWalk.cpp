@@ -96,6 +96,7 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
                 ended(handler.Stopped() ? WalkEnd::OutputFailed : WalkEnd::Trailer, position);
                 return;
             case ChunkKind::Unknown: {
+                handler.UnknownIdFound(at);
                 // Back to just after the chunk whose length led here: a
                 // length too long is undone, one too short searched past.
                 const std::int64_t scanFrom = previousChunkStart + 1;

@@ -19,6 +19,9 @@ class ChunkHandler {
     virtual void TrackFound(std::int32_t offset) = 0;
     virtual void HeaderFound(std::int32_t offset) = 0;
     virtual void TrailerFound(std::int32_t offset) = 0;
+    // The walk found no known id at this offset and scans on from the chunk
+    // before it.
+    virtual void UnknownIdFound(std::int32_t /*offset*/) {}
     // True once the handler cannot go on (an output failed): the walk ends.
     virtual bool Stopped() const { return false; }
 };

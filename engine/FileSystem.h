@@ -22,6 +22,13 @@ struct FileIdentity {
     }
 };
 
+// The identity of the file a path leads to, following links as an open
+// would; unknown when nothing is there or it is no disk file.
+FileIdentity IdentityOfFile(const std::string& path);
+// The identity of the entry at the path itself, a link not followed: a hard
+// link (a second name) has its file's identity, a symbolic link its own.
+FileIdentity IdentityOfEntry(const std::string& path);
+
 // True for an existing file that is neither a folder nor hidden nor a system
 // file; a read-only file counts. Any failure of the test gives false.
 bool IsOrdinaryFile(const std::string& path);
@@ -30,7 +37,28 @@ bool IsOrdinaryFile(const std::string& path);
 // by its owner (POSIX, the nearest equivalent of clearing read-only).
 bool SetArchiveOnly(const std::string& path);
 
+// True for a folder, also through a link.
+bool IsFolder(const std::string& path);
+
 bool RemoveFile(const std::string& path);
+
+// Which file a path names, through links; not known when nothing is there
+// or the test fails.
+FileIdentity IdentityOf(const std::string& path);
+
+// False, with the reason, when a file at the path is sure to refuse being
+// replaced: on Windows a file that another program holds open without
+// letting others delete it. Nothing there, or nothing known against it: true.
+bool CanReplace(const std::string& path, std::string& reason);
+
+// The names in a folder (a path ending in a separator, or empty for the
+// current folder). False when the folder cannot be read.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names);
+
+// Removes an ordinary file that no NativeFile holds (see CreateNew), so that
+// the leftover of a killed run goes and the file of a run still writing
+// stays. False when it is held, is no ordinary file or cannot be removed.
+bool RemoveUnheldFile(const std::string& path);
 
 enum class LoadStatus { Ok, Failed, TooLarge };
 
@@ -83,8 +111,8 @@ class InputImage {
 LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
                          FileIdentity& identity, std::string& reason);
 
-// An open output file. Move-only; closes itself (ignoring errors) if the
-// owner did not call Close.
+// An output file being written. Move-only; closes itself (ignoring errors)
+// if the owner did not call Close or MoveTo.
 class NativeFile {
   public:
     NativeFile() = default;
@@ -95,14 +123,23 @@ class NativeFile {
     ~NativeFile();
 
     enum class OpenStatus { Ok, Failed, IsProtected };
+    enum class CreateStatus { Ok, Exists, Failed };
 
-    // Opens or creates the file for reading and writing and empties it, so
-    // that no old byte survives beyond the new content. When the path turns
-    // out to name the protected file, it is left untouched: IsProtected.
-    OpenStatus OpenEmpty(const std::string& path, const FileIdentity& protect, std::string& reason);
+    // Creates a new, empty file for reading and writing. Anything that has
+    // the name already (a file, a folder, a link, dangling or not) is left
+    // alone: Exists. While open, the file is held: RemoveUnheldFile of
+    // another run passes it over.
+    CreateStatus CreateNew(const std::string& path, std::string& reason);
 
     bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
                  std::string& reason);
+    // Everything written so far reaches the disk before this returns.
+    bool Sync(std::string& reason);
+    // Gives the file the final name in one step and closes it. Whatever
+    // had that name is replaced; a link there is replaced itself, and the
+    // file it names is never touched. The move itself is made durable as
+    // far as the system allows. On failure the file keeps its own name.
+    bool MoveTo(const std::string& finalPath, std::string& reason);
     // Copies up to `size` bytes of the image's source file, from `fromOffset`
     // on, to `toOffset` in this file without passing them through memory,
     // where the system offers that (Linux: copy_file_range). Returns how many
@@ -112,11 +149,16 @@ class NativeFile {
     std::size_t CopyFrom(const InputImage& image, std::int64_t fromOffset, std::int64_t toOffset,
                          std::size_t size);
     bool Close(std::string& reason);
+    // Closes the file and removes it from the path it was created at.
+    bool Remove();
     bool IsOpen() const { return handle_ != kNoHandle; }
+    // The path the file was created at.
+    const std::string& Path() const { return path_; }
 
   private:
     static constexpr std::intptr_t kNoHandle = -1;
     std::intptr_t handle_ = kNoHandle;
+    std::string path_;
 };
 
 // The sequence file's path as the notice shows it: lower-cased where file

@@ -8,13 +8,14 @@
 namespace seqwright::fs {
 
 NativeFile::NativeFile(NativeFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)) {}
+    : handle_(std::exchange(other.handle_, kNoHandle)), path_(std::move(other.path_)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
         std::string ignored;
         Close(ignored);
         handle_ = std::exchange(other.handle_, kNoHandle);
+        path_ = std::move(other.path_);
     }
     return *this;
 }

@@ -1,6 +1,8 @@
 // POSIX side of the file layer.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,11 @@
 #include <cstring>
 #include <new>
 #include <utility>
+
+#ifdef SEQWRIGHT_CRASH_HOOK
+#include <csignal>
+#include <cstdlib>
+#endif
 
 #include "FileSystem.h"
 #include "KernelCopy.h"
@@ -23,7 +30,56 @@ FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
+#ifdef SEQWRIGHT_CRASH_HOOK
+// Only in the crash tests' own build of the command line, never in a program
+// that is shipped: with SEQWRIGHT_CRASH_AT_STEP=k the process is killed just
+// before its k-th change to the file system (a file created, written,
+// synced, moved, removed or its mode changed), as a kill at that moment
+// would end it.
+void BeforeChange() {
+    static const long killAt = [] {
+        const char* value = std::getenv("SEQWRIGHT_CRASH_AT_STEP");
+        return value != nullptr ? std::atol(value) : 0L;
+    }();
+    static long steps = 0;
+    if (killAt > 0 && ++steps == killAt) ::raise(SIGKILL);
+}
+#else
+void BeforeChange() {}
+#endif
+
+// The path names the very file that fd has open, not another one put there
+// since.
+bool StillNamed(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           IdentityOf(opened).SameAs(IdentityOf(named));
+}
+
+// Makes the entries of the path's folder durable: a rename is only as safe
+// as the folder that records it. Some file systems cannot sync a folder;
+// the move has happened then all the same.
+void SyncFolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 }  // namespace
+
+FileIdentity IdentityOfFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+FileIdentity IdentityOfEntry(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
 
 bool IsOrdinaryFile(const std::string& path) {
     struct stat info {};
@@ -36,10 +92,64 @@ bool SetArchiveOnly(const std::string& path) {
     // A link has no mode of its own; chmod would change the file it names,
     // which may be the very input being repaired.
     if (S_ISLNK(info.st_mode)) return true;
+    BeforeChange();
     return ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool RemoveFile(const std::string& path) {
+    BeforeChange();
+    return ::unlink(path.c_str()) == 0;
+}
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+// Replacing a name takes only the folder's permission; but a file that its
+// owner made read-only is not replaced, as on Windows. A link is replaced
+// whatever it names.
+bool CanReplace(const std::string& path, std::string& reason) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES) return true;
+    reason = SystemReason(EACCES);
+    return false;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr) return false;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    return true;
+}
+
+bool RemoveUnheldFile(const std::string& path) {
+    // Not blocking, not through a link: whatever has the name, the open
+    // returns at once and names that thing itself.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool removed = false;
+    // A writer holds its lock until its file has its final name; taking the
+    // lock here means nobody writes this file any more.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        StillNamed(fd, path)) {
+        BeforeChange();
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
 
 namespace {
 
@@ -74,6 +184,31 @@ LoadStatus ReadAll(int fd, std::size_t size, InputImage& image, std::string& rea
     return LoadStatus::Ok;
 }
 
+const char* NotOrdinaryReason(const struct stat& info) {
+    return S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file";
+}
+
+// Opens an ordinary file for reading and nothing else, without ever waiting:
+// a plain open of a FIFO blocks until some writer comes, and opening a
+// device may act on it. The caller checks the type again on the open file.
+int OpenOrdinaryFile(const std::string& path, std::string& reason) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        reason = NotOrdinaryReason(info);
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        reason = SystemReason(errno);
+        return -1;
+    }
+    // Only the open must not wait: the file is then read and copied from
+    // as any other, with blocking calls.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 }  // namespace
 
 void InputImage::Unmap() { ::munmap(const_cast<std::uint8_t*>(mapped_), mappedSize_); }
@@ -82,19 +217,15 @@ void InputImage::CloseSource() { ::close(static_cast<int>(source_)); }
 
 LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
                          FileIdentity& identity, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = SystemReason(errno);
-        return LoadStatus::Failed;
-    }
+    const int fd = OpenOrdinaryFile(path, reason);
+    if (fd < 0) return LoadStatus::Failed;
     struct stat info {};
     LoadStatus status = LoadStatus::Ok;
     if (::fstat(fd, &info) != 0) {
         reason = SystemReason(errno);
         status = LoadStatus::Failed;
     } else if (!S_ISREG(info.st_mode)) {
-        reason =
-            S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file";
+        reason = NotOrdinaryReason(info);
         status = LoadStatus::Failed;
     } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         status = LoadStatus::TooLarge;
@@ -121,47 +252,35 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
     return status;
 }
 
-NativeFile::OpenStatus NativeFile::OpenEmpty(const std::string& path, const FileIdentity& protect,
-                                             std::string& reason) {
+NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::string& reason) {
     std::string ignored;
     Close(ignored);
-    // Opened without O_TRUNC: the identity check must come before anything
-    // is emptied, or a link to the input would destroy it.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    BeforeChange();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
+        if (errno == EEXIST) return CreateStatus::Exists;
         reason = SystemReason(errno);
-        return OpenStatus::Failed;
+        return CreateStatus::Failed;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        reason = SystemReason(errno);
+    // Between the creation and the lock another run's cleanup may have taken
+    // the file: the name is then left to it, and the caller picks another.
+    // A file system without locks leaves the file unheld (and the cleanup
+    // of other runs, which cannot lock it either, passes it over).
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if ((!held && errno == EWOULDBLOCK) || !StillNamed(fd, path)) {
         ::close(fd);
-        return OpenStatus::Failed;
-    }
-    if (IdentityOf(info).SameAs(protect)) {
-        ::close(fd);
-        return OpenStatus::IsProtected;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "it is not an ordinary file";
-        ::close(fd);
-        return OpenStatus::Failed;
-    }
-    // A new file is empty already; truncating it anyway would make the file
-    // system write it back at once on close.
-    if (info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
-        reason = SystemReason(errno);
-        ::close(fd);
-        return OpenStatus::Failed;
+        return CreateStatus::Exists;
     }
     handle_ = fd;
-    return OpenStatus::Ok;
+    path_ = path;
+    return CreateStatus::Ok;
 }
 
 bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
                          std::string& reason) {
     const int fd = static_cast<int>(handle_);
     while (size > 0) {
+        BeforeChange();
         const ssize_t put = ::pwrite(fd, data, size, static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) {
@@ -179,9 +298,43 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     return true;
 }
 
+bool NativeFile::Sync(std::string& reason) {
+    BeforeChange();
+    if (::fsync(static_cast<int>(handle_)) != 0) {
+        reason = SystemReason(errno);
+        return false;
+    }
+    return true;
+}
+
+bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
+    // Moved while still held, so no cleanup can take it in between.
+    BeforeChange();
+    if (::rename(path_.c_str(), finalPath.c_str()) != 0) {
+        reason = SystemReason(errno);
+        return false;
+    }
+    SyncFolderOf(finalPath);
+    // The bytes were synced before the move; what close could still report
+    // concerns no byte of the file.
+    std::string ignored;
+    Close(ignored);
+    return true;
+}
+
+bool NativeFile::Remove() {
+    // Removed while still held, so that no cleanup of another run meets it.
+    BeforeChange();
+    const bool removed = ::unlink(path_.c_str()) == 0;
+    std::string ignored;
+    Close(ignored);
+    return removed;
+}
+
 std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
                                  std::int64_t toOffset, std::size_t size) {
     if (image.Source() == InputImage::kNoSource || handle_ == kNoHandle) return 0;
+    BeforeChange();
     return CopyAsFarAsItGoes(static_cast<int>(image.Source()), fromOffset,
                              static_cast<int>(handle_), toOffset, size);
 }

@@ -35,7 +35,41 @@ FileIdentity IdentityOf(HANDLE handle) {
 
 HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
+// NUL, CON, AUX, COM1 and the like answer to any folder and extension
+// ("NUL.mfb"), and a pipe may stand where a file is expected: none of them
+// holds an image, and a read from one may wait for good.
+bool IsDiskFile(HANDLE file, std::string& reason) {
+    if (::GetFileType(file) == FILE_TYPE_DISK) return true;
+    reason = "it is not an ordinary file";
+    return false;
+}
+
 }  // namespace
+
+namespace {
+
+// Opened for its attributes alone, sharing everything, so that no other
+// program's open handle is disturbed; a device is no disk file and has none.
+FileIdentity IdentityAt(const std::string& path, DWORD flags) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) return {};
+    HANDLE file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    const FileIdentity identity =
+        ::GetFileType(file) == FILE_TYPE_DISK ? IdentityOf(file) : FileIdentity{};
+    ::CloseHandle(file);
+    return identity;
+}
+
+}  // namespace
+
+FileIdentity IdentityOfFile(const std::string& path) { return IdentityAt(path, 0); }
+
+FileIdentity IdentityOfEntry(const std::string& path) {
+    return IdentityAt(path, FILE_FLAG_OPEN_REPARSE_POINT);
+}
 
 bool IsOrdinaryFile(const std::string& path) {
     const std::wstring wide = WidePath(path);
@@ -51,7 +85,58 @@ bool SetArchiveOnly(const std::string& path) {
     return ::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_ARCHIVE) != 0;
 }
 
+bool IsFolder(const std::string& path) { return IsFolder(AttributesOf(WidePath(path))); }
+
 bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
+
+FileIdentity IdentityOf(const std::string& path) {
+    // No access asked for, so nothing that others hold open stands in the way.
+    HANDLE file = ::CreateFileW(WidePath(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    const FileIdentity identity = IdentityOf(file);
+    ::CloseHandle(file);
+    return identity;
+}
+
+bool CanReplace(const std::string& path, std::string& reason) {
+    // The move asks for delete access to what it replaces, as this does.
+    HANDLE file = ::CreateFileW(
+        WidePath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    reason = win::SystemMessage(error);
+    return error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW((WidePath(folder) + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        const std::string name = win::Narrow(found.cFileName);
+        if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return true;
+}
+
+bool RemoveUnheldFile(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    const DWORD attributes = AttributesOf(wide);
+    constexpr DWORD kNotOrdinary =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotOrdinary) != 0) return false;
+    // A file still being written is open without delete sharing: the
+    // deletion fails for as long as its writer holds it.
+    return ::DeleteFileW(wide.c_str()) != 0;
+}
 
 // Read, never mapped: a mapped file on a stick or a share that goes away
 // would end the program, where a failed read is reported. Nor is the file
@@ -75,7 +160,9 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
     }
     LoadStatus status = LoadStatus::Ok;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file, &size)) {
+    if (!IsDiskFile(file, reason)) {
+        status = LoadStatus::Failed;
+    } else if (!::GetFileSizeEx(file, &size)) {
         reason = LastReason();
         status = LoadStatus::Failed;
     } else if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
@@ -112,35 +199,25 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
     return status;
 }
 
-NativeFile::OpenStatus NativeFile::OpenEmpty(const std::string& path, const FileIdentity& protect,
-                                             std::string& reason) {
+NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::string& reason) {
     std::string ignored;
     Close(ignored);
-    const std::wstring wide = WidePath(path);
-    if (IsFolder(AttributesOf(wide))) {
-        reason = "a folder of that name is in the way";
-        return OpenStatus::Failed;
-    }
-    // Opened without truncation: the identity check must come before
-    // anything is emptied, or a link to the input would destroy it.
-    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Never an existing name, link or not. Without delete sharing, so that
+    // no other run can remove or rename the file while it is written.
+    HANDLE file =
+        ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        reason = LastReason();
-        return OpenStatus::Failed;
-    }
-    if (IdentityOf(file).SameAs(protect)) {
-        ::CloseHandle(file);
-        return OpenStatus::IsProtected;
-    }
-    LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
-        reason = LastReason();
-        ::CloseHandle(file);
-        return OpenStatus::Failed;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+            return CreateStatus::Exists;
+        }
+        reason = win::SystemMessage(error);
+        return CreateStatus::Failed;
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
-    return OpenStatus::Ok;
+    path_ = path;
+    return CreateStatus::Ok;
 }
 
 bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
@@ -164,6 +241,32 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
         offset += put;
     }
     return true;
+}
+
+bool NativeFile::Sync(std::string& reason) {
+    if (!::FlushFileBuffers(AsHandle(handle_))) {
+        reason = LastReason();
+        return false;
+    }
+    return true;
+}
+
+bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
+    // Closed first: the move needs the delete sharing that the open withheld.
+    if (!Close(reason)) return false;
+    if (!::MoveFileExW(WidePath(path_).c_str(), WidePath(finalPath).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        reason = LastReason();
+        return false;
+    }
+    return true;
+}
+
+bool NativeFile::Remove() {
+    // Closed first: the deletion needs the delete sharing that the open withheld.
+    std::string ignored;
+    Close(ignored);
+    return ::DeleteFileW(WidePath(path_).c_str()) != 0;
 }
 
 std::size_t NativeFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {

@@ -2,13 +2,47 @@
 
 #include <functional>
 
+#include "PartialFiles.h"
+
 namespace seqwright {
+
+namespace {
+
+// Name clashes are settled by picking another random name; this many in a
+// row mean something else is wrong.
+constexpr int kNameAttempts = 16;
+
+}  // namespace
+
+OutputFile::~OutputFile() { Discard(); }
 
 fs::NativeFile::OpenStatus OutputFile::Open(const std::string& path,
                                             const fs::FileIdentity& protect) {
+    Discard();
     path_ = path;
     pending_ = {};
-    return file_.OpenEmpty(path, protect, reason_);
+    moveFailed_ = false;
+    if (fs::IdentityOf(path).SameAs(protect)) return fs::NativeFile::OpenStatus::IsProtected;
+    if (fs::IsFolder(path)) {
+        reason_ = "a folder of that name is in the way";
+        return fs::NativeFile::OpenStatus::Failed;
+    }
+    // Found out now, not after the whole run has been written.
+    if (!fs::CanReplace(path, reason_)) return fs::NativeFile::OpenStatus::Failed;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string partial = PartialPathFor(path);
+        switch (file_.CreateNew(partial, reason_)) {
+            case fs::NativeFile::CreateStatus::Ok:
+                partialPath_ = partial;
+                return fs::NativeFile::OpenStatus::Ok;
+            case fs::NativeFile::CreateStatus::Failed:
+                return fs::NativeFile::OpenStatus::Failed;
+            case fs::NativeFile::CreateStatus::Exists:
+                break;
+        }
+    }
+    reason_ = "no free name for a temporary file was found beside it";
+    return fs::NativeFile::OpenStatus::Failed;
 }
 
 bool OutputFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
@@ -50,13 +84,23 @@ bool OutputFile::Flush() {
     return ok;
 }
 
-bool OutputFile::Close() {
-    if (!file_.IsOpen()) return true;
-    const bool flushed = Flush();
-    std::string closeReason;
-    const bool closed = file_.Close(closeReason);
-    if (flushed && !closed) reason_ = closeReason;
-    return flushed && closed;
+bool OutputFile::Commit() {
+    if (partialPath_.empty()) return false;
+    if (!Flush() || !file_.Sync(reason_)) return false;
+    if (!file_.MoveTo(path_, reason_)) {
+        moveFailed_ = true;
+        return false;
+    }
+    partialPath_.clear();
+    return true;
+}
+
+bool OutputFile::Discard() {
+    pending_ = {};
+    if (partialPath_.empty()) return true;
+    const bool removed = file_.Remove();
+    if (removed) partialPath_.clear();
+    return removed;
 }
 
 }  // namespace seqwright

@@ -17,8 +17,9 @@ std::string FolderPart(std::string_view path, char separator) {
 namespace {
 
 // Drops the last n characters, counting a UTF-8 sequence as one character so
-// that a name is never cut inside a letter. Names shorter than n are kept
-// whole: cutting them to nothing would give unrelated inputs one FIXED name.
+// that a name is never cut inside a letter. Names of n characters or fewer
+// are kept whole: cutting them to nothing would give unrelated inputs
+// ("song", "tune") one FIXED name.
 std::string_view DropLastCharacters(std::string_view text, int n) {
     auto end = text.size();
     for (int dropped = 0; dropped < n; ++dropped) {
@@ -26,7 +27,7 @@ std::string_view DropLastCharacters(std::string_view text, int n) {
         --end;
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     }
-    return text.substr(0, end);
+    return end == 0 ? text : text.substr(0, end);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ std::string FileNamePart(std::string_view path, char separator = kPathSeparator)
 std::string FolderPart(std::string_view path, char separator = kPathSeparator);
 
 // The FIXED file beside the input: the name loses its last four characters
-// (the extension is assumed, not tested) and gains " FIXED.mfb".
+// (the extension is assumed, not tested) and gains " FIXED.mfb". A name of
+// four characters or fewer is kept whole.
 std::string FixedPathFor(std::string_view inputPath, char separator = kPathSeparator);
 
 // Deletes an ordinary file (not a folder, not hidden, not system; read-only

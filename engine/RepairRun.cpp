@@ -8,7 +8,9 @@
 #include "FileSystem.h"
 #include "ObserverList.h"
 #include "OutputFile.h"
+#include "PartialFiles.h"
 #include "PathParts.h"
+#include "ProtectedFiles.h"
 #include "RunObserver.h"
 #include "SequenceTriage.h"
 
@@ -18,10 +20,37 @@ namespace {
 
 std::string Quoted(const std::string& path) { return '"' + path + '"'; }
 
+// An older FIXED file that could not be removed at the start is still at the
+// FIXED path when the new one cannot take its place: the user must not take
+// it for this repair.
+std::string OlderFixedFileNote(const std::string& fixedPath) {
+    return fs::IsOrdinaryFile(fixedPath) ? " The older FIXED file there could not be removed; it "
+                                           "is not the result of this repair."
+                                         : "";
+}
+
 RepairResult Failed(RepairResult result, std::string failure) {
     result.ok = false;
     result.failure = std::move(failure);
     return result;
+}
+
+// The older FIXED file goes, unless that name is a protected file (a second
+// name of it): then neither its mode nor its bytes may change. Whatever
+// still stands there afterwards must not lead to one either.
+Protection ClearFixedPath(const std::string& path, const ProtectedFiles& protect) {
+    if (const Protection entry = protect.OfEntry(path); entry != Protection::None) return entry;
+    MFB::DeleteFileIfExists(path);
+    return protect.OfEntryOrTarget(path);
+}
+
+RepairResult FixedNotWritten(RepairResult result, Protection protection, RunObserver* observer) {
+    if (observer != nullptr) {
+        observer->OnFileSkipped(OutputKind::Fixed, 0, result.fixedPath,
+                                "it is " + WhatItIs(protection));
+    }
+    return Failed(result, "The FIXED file " + Quoted(result.fixedPath) + " is " +
+                              WhatItIs(protection) + "; nothing was written.");
 }
 
 }  // namespace
@@ -52,15 +81,24 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     }
     const auto imageLength = static_cast<std::int32_t>(image.size());
 
-    MFB::DeleteFileIfExists(result.fixedPath);
+    // What killed runs left behind goes first, so that a run that fails
+    // now leaves no more than it found.
+    RemovePartialOutputs(MFB::FolderPart(inputPath), MFB::FileNamePart(result.fixedPath));
+    const ProtectedFiles protect(input, options.protectedPaths);
+    ObserverList observers(options.observers);
+    RunObserver* const observer = observers.OrNull();
+    if (const Protection clash = ClearFixedPath(result.fixedPath, protect);
+        clash != Protection::None) {
+        return FixedNotWritten(result, clash, observer);
+    }
     OutputFile fixedFile;
     switch (fixedFile.Open(result.fixedPath, input)) {
         case fs::NativeFile::OpenStatus::IsProtected:
-            return Failed(result, "The FIXED file " + Quoted(result.fixedPath) +
-                                      " is the input file itself; nothing was written.");
+            return FixedNotWritten(result, Protection::Input, observer);
         case fs::NativeFile::OpenStatus::Failed:
             return Failed(result, "Could not create the FIXED file " + Quoted(result.fixedPath) +
-                                      ": " + fixedFile.Reason() + ".");
+                                      ": " + fixedFile.Reason() + "." +
+                                      OlderFixedFileNote(result.fixedPath));
         case fs::NativeFile::OpenStatus::Ok:
             break;
     }
@@ -71,24 +109,25 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     display.SetStatusText("Ready...");
 
     SequenceTriage triage;
-    ObserverList observers(options.observers);
-    RunObserver* const observer = observers.OrNull();
-    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, input, options,
+    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, protect, options,
                      observer);
     WalkChunks(image, imageLength, triage, display, observer);
     if (!triage.Stopped() && !triage.TrailerSeen()) triage.EndOfImage();
 
     std::string failure = triage.Failure();
-    if (!fixedFile.Close() && failure.empty()) {
-        failure = "Could not write the FIXED file " + Quoted(result.fixedPath) + ": " +
-                  fixedFile.Reason() + ".";
+    if (failure.empty() && !fixedFile.Commit()) {
+        failure = (fixedFile.MoveFailed()
+                       ? "Could not save the FIXED file as " + Quoted(result.fixedPath)
+                       : "Could not write the FIXED file " + Quoted(result.fixedPath)) +
+                  ": " + fixedFile.Reason() + "." + OlderFixedFileNote(result.fixedPath);
     }
     if (!failure.empty()) {
-        // Half a FIXED file could later pass for a repaired one.
-        failure += fs::RemoveFile(result.fixedPath)
+        // The incomplete FIXED file never had the final name; it goes, so
+        // that nothing of it is left to be taken for a repair.
+        failure += fixedFile.Discard()
                        ? " The repair was stopped and the incomplete FIXED file removed."
                        : " The repair was stopped; the incomplete FIXED file " +
-                             Quoted(result.fixedPath) + " could not be removed.";
+                             Quoted(fixedFile.PartialPath()) + " could not be removed.";
     }
 
     display.BusyPointerOff();

@@ -6,20 +6,22 @@
 
 #include "ByteWork.h"
 #include "RunObserver.h"
+#include "Salvage.h"
 
 namespace seqwright {
 
 const RepairOptions SequenceTriage::kNoOptions{};
 
 void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                               OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
-                               const RepairOptions& options, RunObserver* observer) {
+                               OutputFile& fixedFile, RunDisplay& display,
+                               const ProtectedFiles& protect, const RepairOptions& options,
+                               RunObserver* observer) {
     *this = SequenceTriage();
     image_ = image;
     inputFolder_ = std::move(inputFolder);
     fixedFile_ = &fixedFile;
     display_ = &display;
-    input_ = input;
+    protect_ = protect;
     options_ = &options;
     observer_ = observer;
 }
@@ -38,13 +40,18 @@ void SequenceTriage::ShowCounts(std::int32_t trackCount) {
     display_->RepaintStatusText();
 }
 
-void SequenceTriage::TrackFound(std::int32_t) {
+void SequenceTriage::TrackFound(std::int32_t offset) {
+    if (options_->playableCopies) trackOffsets_.push_back(offset);
     ++trackCount_;
     ShowCounts(trackCount_);
 }
 
 void SequenceTriage::HeaderFound(std::int32_t offset) {
     if (headerCount_ > 0) FlushSequence(offset);
+    if (options_->playableCopies) {
+        trackOffsets_.clear();
+        std::erase_if(unknownIds_, [offset](std::int32_t place) { return place < offset; });
+    }
     sequenceStart_ = offset;
     trackCount_ = 0;
     ++headerCount_;
@@ -76,6 +83,10 @@ void SequenceTriage::TrailerFound(std::int32_t offset) {
     }
 }
 
+void SequenceTriage::UnknownIdFound(std::int32_t offset) {
+    if (options_->playableCopies) unknownIds_.push_back(offset);
+}
+
 void SequenceTriage::EndOfImage() {
     if (headerCount_ == 0) {
         display_->ShowNotice("No trailer chunk found. The FIXED file is empty.");
@@ -84,11 +95,9 @@ void SequenceTriage::EndOfImage() {
     ++sequenceNumber_;
     ++droppedCount_;
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_));
-    if (!WriteSequenceFile(sequence)) return;
+    if (!WriteSequenceFiles(sequence)) return;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
-                         "; no trailer chunk follows. Sequence will be deleted from FIXED file "
-                         "but will be retained as file " +
-                         QuotedNoticePath());
+                         "; no trailer chunk follows." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, false);
 }
 
@@ -100,7 +109,7 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
                                          static_cast<std::size_t>(endOffset - sequenceStart_));
     const bool kept = trackCount_ == kSoundTrackCount;
     if (display_->Create1SeqTicked() || !kept) {
-        if (!WriteSequenceFile(sequence)) return;
+        if (!WriteSequenceFiles(sequence)) return;
     }
     if (kept) {
         if (WriteFixed(sequence)) Settled(static_cast<std::int32_t>(sequence.size()), true, true);
@@ -109,9 +118,7 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
     ++droppedCount_;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) + "; only " +
                          std::to_string(trackCount_) +
-                         " tracks. Sequence will be deleted from FIXED file but will be "
-                         "retained as file " +
-                         QuotedNoticePath());
+                         " tracks." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
@@ -130,41 +137,102 @@ std::string SequenceTriage::SequenceFilePath() const {
     return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + ".mid";
 }
 
+std::string SequenceTriage::PlayableCopyPath() const {
+    return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + " playable.mid";
+}
+
 std::string SequenceTriage::QuotedNoticePath() const {
     return '"' + fs::PathForNotice(SequenceFilePath()) + '"';
 }
 
-bool SequenceTriage::WriteSequenceFile(std::span<const std::uint8_t> bytes) {
-    const std::string path = SequenceFilePath();
-    OutputFile file;
-    switch (file.Open(path, input_)) {
-        case fs::NativeFile::OpenStatus::IsProtected:
-            // An input named like a sequence file: it already holds the
-            // sequence, and writing over it would destroy every other one.
-            display_->ShowNotice("Sequence " + std::to_string(sequenceNumber_) +
-                                 " was not saved as \"" + path +
-                                 "\": that file is the input file itself, which is never written.");
-            if (observer_ != nullptr) {
-                observer_->OnFileSkipped(OutputKind::Sequence, sequenceNumber_, path,
-                                         "it is the input file itself");
-            }
-            return true;
-        case fs::NativeFile::OpenStatus::Failed:
-            failure_ =
-                "Could not create the sequence file \"" + path + "\": " + file.Reason() + ".";
+std::string SequenceTriage::DroppedNoticeEnd() const {
+    // A sequence file that was not written is not promised.
+    return sequenceFileSkipped_ ? " Sequence will be deleted from FIXED file."
+                                : " Sequence will be deleted from FIXED file but will be "
+                                  "retained as file " +
+                                      QuotedNoticePath();
+}
+
+// An input named like a sequence file or its playable copy (the one repaired
+// or a later one): writing over it would destroy every other sequence it
+// holds.
+void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
+                                      Protection protection) {
+    if (kind == OutputKind::Sequence) sequenceFileSkipped_ = true;
+    display_->ShowNotice(
+        (kind == OutputKind::Playable ? "The playable copy of sequence " : "Sequence ") +
+        std::to_string(sequenceNumber_) + " was not saved as \"" + path + "\": that file is " +
+        WhatItIs(protection) + ", which is never written.");
+    if (observer_ != nullptr) {
+        observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + WhatItIs(protection));
+    }
+}
+
+bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
+    switch (WriteSequenceFile(OutputKind::Sequence, SequenceFilePath(), sequence)) {
+        case WriteOutcome::Failed:
             return false;
+        case WriteOutcome::Skipped:
+            return true;
+        case WriteOutcome::Written:
+            break;
+    }
+    return !options_->playableCopies || WritePlayableCopy(sequence);
+}
+
+bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
+    SequenceLayout layout;
+    layout.startsWithHeader = headerCount_ > 0;
+    layout.tracks.reserve(trackOffsets_.size());
+    for (const std::int32_t track : trackOffsets_) layout.tracks.push_back(track - sequenceStart_);
+    const std::int64_t end = std::int64_t{sequenceStart_} + static_cast<std::int64_t>(sequence.size());
+    for (const std::int32_t place : unknownIds_) {
+        if (place >= sequenceStart_ && place < end) layout.unknownIds.push_back(place - sequenceStart_);
+    }
+    const SalvagedSequence salvaged = SalvageSequence(sequence, layout, sequenceStart_);
+    const std::string path = PlayableCopyPath();
+    switch (WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes)) {
+        case WriteOutcome::Failed:
+            return false;
+        case WriteOutcome::Skipped:
+            return true;
+        case WriteOutcome::Written:
+            break;
+    }
+    if (observer_ != nullptr) observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
+    return true;
+}
+
+SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
+    OutputKind kind, const std::string& path, std::span<const std::uint8_t> bytes) {
+    const bool playable = kind == OutputKind::Playable;
+    const std::string what = playable ? "playable copy" : "sequence file";
+    if (kind == OutputKind::Sequence) sequenceFileSkipped_ = false;
+    if (const Protection clash = protect_.OfEntryOrTarget(path); clash != Protection::None) {
+        SkipSequenceFile(kind, path, clash);
+        return WriteOutcome::Skipped;
+    }
+    OutputFile file;
+    switch (file.Open(path, protect_.Input())) {
+        case fs::NativeFile::OpenStatus::IsProtected:
+            SkipSequenceFile(kind, path, Protection::Input);
+            return WriteOutcome::Skipped;
+        case fs::NativeFile::OpenStatus::Failed:
+            failure_ = "Could not create the " + what + " \"" + path + "\": " + file.Reason() + ".";
+            return WriteOutcome::Failed;
         case fs::NativeFile::OpenStatus::Ok:
             break;
     }
-    if (file.WriteAt(0, bytes) && file.Close()) {
-        if (observer_ != nullptr)
-            observer_->OnFileWritten(OutputKind::Sequence, sequenceNumber_, path);
-        return true;
+    if (file.WriteAt(0, bytes) && file.Commit()) {
+        if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, path);
+        return WriteOutcome::Written;
     }
-    failure_ = "Could not write the sequence file \"" + path + "\": " + file.Reason() + ".";
-    file.Close();
-    fs::RemoveFile(path);
-    return false;
+    // A file already at the path is left as it was.
+    failure_ = (file.MoveFailed() ? "Could not save the " + what + " as \""
+                                  : "Could not write the " + what + " \"") +
+               path + "\": " + file.Reason() + ".";
+    file.Discard();
+    return WriteOutcome::Failed;
 }
 
 bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes) {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ChunkWalk.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
+#include "ProtectedFiles.h"
 #include "RepairOptions.h"
 #include "RunDisplay.h"
 
@@ -23,15 +25,17 @@ class SequenceTriage final : public ChunkHandler {
     static const RepairOptions kNoOptions;
 
     // Starts afresh for one input file. inputFolder ends in a separator (or
-    // is empty); input is the input file, which no output may replace. The
-    // options and the observer (null for none) must outlive the run.
+    // is empty); protect holds the input file and the other inputs, which
+    // no output may replace. The options and the observer (null for none)
+    // must outlive the run.
     void BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                   OutputFile& fixedFile, RunDisplay& display, fs::FileIdentity input,
+                   OutputFile& fixedFile, RunDisplay& display, const ProtectedFiles& protect,
                    const RepairOptions& options = kNoOptions, RunObserver* observer = nullptr);
 
     void TrackFound(std::int32_t offset) override;
     void HeaderFound(std::int32_t offset) override;
     void TrailerFound(std::int32_t offset) override;
+    void UnknownIdFound(std::int32_t offset) override;
     bool Stopped() const override { return !failure_.empty(); }
 
     // The walk reached the end of the image without a trailer chunk: the
@@ -50,11 +54,21 @@ class SequenceTriage final : public ChunkHandler {
     const std::string& Failure() const { return failure_; }
 
   private:
+    enum class WriteOutcome { Written, Skipped, Failed };
+
     void FlushSequence(std::int32_t endOffset);
     void ShowCounts(std::int32_t trackCount);
     std::string SequenceFilePath() const;
+    std::string PlayableCopyPath() const;
     std::string QuotedNoticePath() const;
-    bool WriteSequenceFile(std::span<const std::uint8_t> bytes);
+    WriteOutcome WriteSequenceFile(OutputKind kind, const std::string& path,
+                                   std::span<const std::uint8_t> bytes);
+    // The sequence file and, when asked for, its playable copy; false when
+    // the run must stop.
+    bool WriteSequenceFiles(std::span<const std::uint8_t> sequence);
+    bool WritePlayableCopy(std::span<const std::uint8_t> sequence);
+    void SkipSequenceFile(OutputKind kind, const std::string& path, Protection protection);
+    std::string DroppedNoticeEnd() const;
     bool WriteFixed(std::span<const std::uint8_t> bytes);
     void Settled(std::int32_t length, bool kept, bool endedByTrailer);
 
@@ -62,7 +76,7 @@ class SequenceTriage final : public ChunkHandler {
     std::string inputFolder_;
     OutputFile* fixedFile_ = nullptr;
     RunDisplay* display_ = nullptr;
-    fs::FileIdentity input_;
+    ProtectedFiles protect_;
     const RepairOptions* options_ = &kNoOptions;
     RunObserver* observer_ = nullptr;
 
@@ -73,8 +87,15 @@ class SequenceTriage final : public ChunkHandler {
     std::int32_t writePosition_ = 0;
 
     std::int32_t droppedCount_ = 0;
+    // The last sequence file was not written: its name is a protected file.
+    bool sequenceFileSkipped_ = false;
     bool trailerSeen_ = false;
     std::string failure_;
+
+    // Kept only for playable copies: the open sequence's track chunks, and
+    // the places without a known id not yet behind a flushed sequence.
+    std::vector<std::int32_t> trackOffsets_;
+    std::vector<std::int32_t> unknownIds_;
 };
 
 }  // namespace seqwright

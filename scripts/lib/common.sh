@@ -21,6 +21,8 @@ ensure_packages() {
 }
 
 NATIVE_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+# Readers of MIDI files that no one here wrote, for the playable copies.
+NATIVE_PACKAGES+=(python3-mido midicsv)
 
 build_native() {
     ensure_packages "${NATIVE_PACKAGES[@]}"

@@ -1,6 +1,6 @@
 # Both builds of seqwright-cli must make the same bytes of the same damaged
-# files, names outside ASCII included. Sourced after common.sh and wine.sh,
-# with the Wine environment set up.
+# files, names outside ASCII included, playable copies too. Sourced after
+# common.sh and wine.sh, with the Wine environment set up.
 
 compare_builds() {
     local work="$BUILD_WINDOWS/compare"
@@ -9,9 +9,10 @@ compare_builds() {
     mkdir -p "$work/fixtures"
     "$BUILD_NATIVE/tests/seqwright-write-fixtures" "$work/fixtures"
     local failed=0 mode
-    for mode in plain create-1-seq; do
+    for mode in plain create-1-seq playable; do
         local flags=()
         [ "$mode" = create-1-seq ] && flags=(--create-1-seq)
+        [ "$mode" = playable ] && flags=(--create-1-seq --playable)
         local file name side native_status windows_status
         for file in "$work/fixtures/"*; do
             # A folder per file, so that no file's sequence files hide another's.

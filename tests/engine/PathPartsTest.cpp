@@ -36,9 +36,14 @@ TEST(PathParts, FixedPathDropsLastFourCharactersWhateverTheyAre) {
         {"D:\\Data\\take.midi", "D:\\Data\\take. FIXED.mfb"},
         {"D:\\My.Files\\x.mfb", "D:\\My.Files\\x FIXED.mfb"},
         {"D:\\Data\\song FIXED.mfb", "D:\\Data\\song FIXED FIXED.mfb"},
-        {"D:\\Data\\.mfb", "D:\\Data\\ FIXED.mfb"},
-        // Too short to lose four characters: kept whole.
+        // Four characters or fewer: kept whole, so that no two such names
+        // share one FIXED file.
+        {"D:\\Data\\song", "D:\\Data\\song FIXED.mfb"},
+        {"D:\\Data\\tune", "D:\\Data\\tune FIXED.mfb"},
+        {"D:\\Data\\.mfb", "D:\\Data\\.mfb FIXED.mfb"},
         {"D:\\Data\\ab", "D:\\Data\\ab FIXED.mfb"},
+        {"D:\\Data\\Ñanú", "D:\\Data\\Ñanú FIXED.mfb"},
+        {"D:\\Data\\songs", "D:\\Data\\s FIXED.mfb"},
         // A letter of several bytes counts as one character.
         {"D:\\Übungen\\Ñandú", "D:\\Übungen\\Ñ FIXED.mfb"},
     };

@@ -2,6 +2,13 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "ChunkBuilder.h"
@@ -245,6 +252,39 @@ TEST_F(RepairFailure, MissingInputTouchesNoFile) {
 TEST_F(RepairFailure, FolderAsInput) {
     std::filesystem::create_directory(test::FromUtf8(folder.PathOf("dir.mfb")));
     ExpectFailure(folder.PathOf("dir.mfb"), "folder");
+}
+
+// Refused at once, before anything is read: a read from any of them could
+// wait for good (a FIFO without a writer, a serial line) or never end.
+TEST_F(RepairFailure, NoOrdinaryFileIsReadAndNoneWaits) {
+#ifdef _WIN32
+    // Device names answer in any folder and with any extension.
+    const std::vector<std::string> inputs = {folder.PathOf("NUL.mfb"), folder.PathOf("AUX.mfb"),
+                                             folder.PathOf("COM1.mfb")};
+#else
+    const std::string fifo = folder.PathOf("fifo.mfb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = folder.PathOf("socket.mfb");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::vector<std::string> inputs = {fifo, socketPath, "/dev/null", "/dev/zero"};
+    // A blocked open or read ends the test instead of hanging it.
+    ::alarm(30);
+#endif
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input);
+        ExpectFailure(input, "Could not read \"" + input + "\": it is not an ordinary file.");
+        EXPECT_TRUE(display.events.empty());
+    }
+#ifndef _WIN32
+    ::alarm(0);
+    ::close(listener);
+#endif
+    EXPECT_FALSE(folder.Exists("fifo FIXED.mfb"));
 }
 
 TEST_F(RepairFailure, PathTooLongForThePlatform) {

@@ -178,7 +178,9 @@ TEST_F(SequenceTriageTest, InputNamedLikeSequenceFileIsNeverWritten) {
     EXPECT_EQ(test::ReadBytes(input), image);
     ASSERT_EQ(display.notices.size(), 2u);
     EXPECT_NE(display.notices[0].find("that file is the input file itself"), std::string::npos);
-    EXPECT_EQ(display.notices[1], DroppedNotice(1, 16, 1));
+    // No promise of a file that was not written.
+    EXPECT_EQ(display.notices[1],
+              "Error found in chunk 1; only 16 tracks. Sequence will be deleted from FIXED file.");
 }
 
 }  // namespace

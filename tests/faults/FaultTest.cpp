@@ -1,5 +1,5 @@
-// Failing files, on the in-memory file layer: a full disk, a FIXED file that
-// cannot be deleted. Each failure is reported with the file and the reason,
+// Failing files, on the in-memory file layer: a full disk, a FIXED file in
+// use, a sync or a move that fails. Each failure is reported with the file and the reason,
 // the input stays as it was and nothing is shown as converted.
 
 #include <gtest/gtest.h>
@@ -69,14 +69,56 @@ TEST_F(FaultTest, FullDiskWhileWritingSequenceFile) {
     ExpectInputKept();
 }
 
-TEST_F(FaultTest, FixedFileThatCannotBeDeletedKeepsNoOldBytes) {
+TEST_F(FaultTest, FixedFileInUseIsReportedBeforeAnythingIsWritten) {
     memfs::Put(kFixed, test::Filler(5000));
     memfs::TheVolume().undeletable.push_back(kFixed);
     const RepairResult result = RepairFile(kInput, display);
-    ASSERT_TRUE(result.ok) << result.failure;
-    EXPECT_EQ(memfs::Find(kFixed)->bytes,
-              Cat({test::Sequence(17, 1), test::Sequence(17, 3), test::Trailer()}));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failure, "Could not create the FIXED file \"" + kFixed +
+                                  "\": the file is in use. The older FIXED file there could not "
+                                  "be removed; it is not the result of this repair.");
+    EXPECT_EQ(memfs::Find(kFixed)->bytes, test::Filler(5000));
+    EXPECT_EQ(memfs::TheVolume().files.size(), 2u);  // the input and the older FIXED file
     ExpectInputKept();
+    EXPECT_TRUE(display.events.empty());
+}
+
+// Each output reaches its final name only whole: when the sync to the disk
+// or the move to the final name fails, the output is absent under its name,
+// its temporary file is gone, and the failure is told in words.
+TEST_F(FaultTest, FailingSyncOrMoveLeavesNoOutputAndNoTemporaryFile) {
+    const std::string kSequence = InFolder("smf_2.mid");
+    const struct {
+        const char* what;
+        std::vector<std::string> memfs::Volume::*fault;
+        std::string path;
+        std::string failure;
+        std::size_t filesLeft;  // the input, and the sequence file written before the fault
+    } cases[] = {
+        {"sync of the FIXED file", &memfs::Volume::failSyncOf, kFixed,
+         "Could not write the FIXED file \"" + kFixed + "\": Input/output error.", 2},
+        {"move of the FIXED file", &memfs::Volume::failMoveTo, kFixed,
+         "Could not save the FIXED file as \"" + kFixed + "\": Permission denied.", 2},
+        {"sync of a sequence file", &memfs::Volume::failSyncOf, kSequence,
+         "Could not write the sequence file \"" + kSequence + "\": Input/output error.", 1},
+        {"move of a sequence file", &memfs::Volume::failMoveTo, kSequence,
+         "Could not save the sequence file as \"" + kSequence + "\": Permission denied.", 1},
+    };
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.what);
+        memfs::Reset();
+        memfs::Put(kInput, image);
+        (memfs::TheVolume().*fault.fault).push_back(fault.path);
+        display = test::RecordingDisplay();
+        const RepairResult result = RepairFile(kInput, display);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.failure,
+                  fault.failure + " The repair was stopped and the incomplete FIXED file removed.");
+        EXPECT_EQ(memfs::Find(fault.path), nullptr);
+        EXPECT_EQ(memfs::Find(kFixed), nullptr);
+        EXPECT_EQ(memfs::TheVolume().files.size(), fault.filesLeft);
+        ExpectInputKept();
+    }
 }
 
 // The kept runs go from the input file to the FIXED file through the file

@@ -68,26 +68,31 @@ expect_failure "read-only folder" "$work/readonly/a.mfb" \
     "Could not create the FIXED file \"$work/readonly/a FIXED.mfb\": Permission denied."
 [ "$(ls "$work/readonly" | wc -l)" -eq 2 ] || fail "read-only folder: files appeared"
 
-# 3. An older FIXED file that cannot be deleted keeps nothing of its old content.
+# 3. An older FIXED file that cannot be deleted is left as it was, and the
+#    user is told that it is not this repair.
 mkdir "$work/keep"
 write_mfb "$work/keep/a.mfb"
+cp "$work/keep/a.mfb" "$work/keep/a.mfb.orig"
 head -c 5000 /dev/zero >"$work/keep/a FIXED.mfb"
 own "$work/keep"
 chmod 555 "$work/keep"
 run_cli "$work/keep/a.mfb"
-[ "$status" -eq 0 ] || fail "undeletable FIXED: exit status $status: $err"
-cmp -s "$work/keep/a.mfb" "$work/keep/a FIXED.mfb" || fail "undeletable FIXED: old bytes remain"
+expect_failure "undeletable FIXED" "$work/keep/a.mfb" \
+    "Could not create the FIXED file \"$work/keep/a FIXED.mfb\": Permission denied. The older FIXED file there could not be removed; it is not the result of this repair."
+cmp -s "$work/keep/a FIXED.mfb" <(head -c 5000 /dev/zero) || fail "undeletable FIXED: it changed"
 
-# 4. A sequence file that cannot be created stops the run, and says what is left.
+# 4. A read-only sequence file is not replaced: the run stops, and says what is left.
 mkdir "$work/noseq"
 write_mfb "$work/noseq/a.mfb" 3
 cp "$work/noseq/a.mfb" "$work/noseq/a.mfb.orig"
-: >"$work/noseq/a FIXED.mfb"
+printf 'kept' >"$work/noseq/smf_1.mid"
+chmod 444 "$work/noseq/smf_1.mid"
 own "$work/noseq"
-chmod 555 "$work/noseq"
 run_cli "$work/noseq/a.mfb"
 expect_failure "sequence file" "$work/noseq/a.mfb" \
-    "Could not create the sequence file \"$work/noseq/smf_1.mid\": Permission denied. The repair was stopped; the incomplete FIXED file \"$work/noseq/a FIXED.mfb\" could not be removed."
+    "Could not create the sequence file \"$work/noseq/smf_1.mid\": Permission denied. The repair was stopped and the incomplete FIXED file removed."
+[ "$(cat "$work/noseq/smf_1.mid")" = kept ] || fail "read-only sequence file: it changed"
+[ "$(ls "$work/noseq" | wc -l)" -eq 3 ] || fail "read-only sequence file: files were left: $(ls "$work/noseq")"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures permission check(s) failed"

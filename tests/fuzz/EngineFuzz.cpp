@@ -1,26 +1,36 @@
 // Runs the whole repair on arbitrary bytes over the in-memory file layer and
 // checks every output against a second, deliberately naive reading of the
 // same bytes. The first input byte chooses when "Create 1-SEQ" is ticked.
+// Every sequence file gets its playable copy, which the strict reader must
+// take, with every intact track of its sequence unchanged.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "MemoryFileSystem.h"
 #include "ObserverCheck.h"
+#include "PathParts.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
+#include "StrictMidiReader.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr const char* kInput = "/in/a.mfb";
-constexpr const char* kFixed = "/in/a FIXED.mfb";
+// In the platform's own form, as the engine splits paths.
+std::string InFolder(const std::string& name) {
+    return std::string("in") + seqwright::MFB::kPathSeparator + name;
+}
+const std::string kInput = InFolder("a.mfb");
+const std::string kFixed = InFolder("a FIXED.mfb");
 
 [[noreturn]] void Fail(const std::string& what) {
     std::cerr << "invariant broken: " << what << '\n';
@@ -58,9 +68,17 @@ class FuzzDisplay final : public seqwright::RunDisplay {
     int steps_ = 0;
 };
 
+// A sequence file's sequence: where it lies and the track chunks met in it.
+struct SequenceSeen {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::vector<std::size_t> tracks;
+};
+
 // The naive reading: every chunk the walk should meet, found the slow way.
 struct Expected {
     std::map<std::string, Bytes> files;
+    std::map<std::string, SequenceSeen> sequences;  // by sequence file
     std::vector<std::string> noticeStarts;
     std::int32_t trackCount = 0;
     std::int32_t headerCount = 0;
@@ -84,15 +102,19 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
     Expected e;
     Bytes fixed;
     std::size_t sequenceStart = 0;
+    std::vector<std::size_t> tracks;
     int sequenceNumber = 0;
     int asked = 0;
-    auto sequenceFile = [&] { return "/in/smf_" + std::to_string(sequenceNumber) + ".mid"; };
+    auto sequenceFile = [&] { return InFolder("smf_" + std::to_string(sequenceNumber) + ".mid"); };
     auto flush = [&](std::size_t end) {
         ++sequenceNumber;
         const Bytes sequence(image.begin() + sequenceStart, image.begin() + end);
         const bool ticked = (pattern >> (asked++ % 8)) & 1;
         const bool kept = e.trackCount == 17;
-        if (ticked || !kept) e.files[sequenceFile()] = sequence;
+        if (ticked || !kept) {
+            e.files[sequenceFile()] = sequence;
+            e.sequences[sequenceFile()] = {sequenceStart, end, tracks};
+        }
         if (kept) {
             fixed.insert(fixed.end(), sequence.begin(), sequence.end());
         } else {
@@ -108,9 +130,11 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
         if (id == 1 || id == 2) {
             if (id == 1) {
                 ++e.trackCount;
+                tracks.push_back(position);
             } else {
                 if (e.headerCount > 0) flush(position);
                 sequenceStart = position;
+                tracks.clear();
                 e.trackCount = 0;
                 ++e.headerCount;
             }
@@ -141,6 +165,7 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
         } else {
             ++sequenceNumber;
             e.files[sequenceFile()] = Bytes(image.begin() + sequenceStart, image.end());
+            e.sequences[sequenceFile()] = {sequenceStart, image.size(), tracks};
             e.noticeStarts.push_back("Error found in chunk " + std::to_string(e.headerCount) +
                                      "; no trailer chunk follows.");
         }
@@ -148,6 +173,35 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
     e.files[kFixed] = fixed;
     e.files[kInput] = image;
     return e;
+}
+
+// A track chunk whose length ends it at or before the next chunk met, and
+// whose data is a whole well-formed track: its copy must be the same bytes.
+void CheckPlayableCopy(const Bytes& image, const std::string& path, const SequenceSeen& sequence) {
+    const auto* copy = seqwright::memfs::Find(path);
+    Check(copy != nullptr, "missing " + path);
+    seqwright::test::StrictFile read;
+    const std::string fault = seqwright::test::ReadStrictly(copy->bytes, &read);
+    Check(fault.empty(), path + ": " + fault);
+    std::size_t next = 0;  // the copy's next track to match
+    for (std::size_t i = 0; i < sequence.tracks.size(); ++i) {
+        const std::size_t start = sequence.tracks[i];
+        const std::size_t limit =
+            i + 1 < sequence.tracks.size() ? sequence.tracks[i + 1] : sequence.end;
+        if (start + 8 > image.size()) continue;
+        const std::uint64_t end = start + 8 + LengthAt(image, start);
+        if (end > limit) continue;
+        const std::span<const std::uint8_t> data(image.data() + start + 8, end - start - 8);
+        if (!seqwright::test::StrictTrackEvents(data)) continue;
+        const std::span<const std::uint8_t> chunk(image.data() + start, end - start);
+        const auto same = [&](const seqwright::test::StrictTrack& track) {
+            return std::equal(track.chunk.begin(), track.chunk.end(), chunk.begin(), chunk.end());
+        };
+        while (next < read.tracks.size() && !same(read.tracks[next])) ++next;
+        Check(next < read.tracks.size(),
+              path + ": intact track at " + std::to_string(start) + " changed");
+        ++next;
+    }
 }
 
 }  // namespace
@@ -163,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     seqwright::fuzz::ObserverCheck observer(image, Check);
     seqwright::RepairOptions options;
     options.observers = {&observer};
+    options.playableCopies = true;
     const seqwright::RepairResult result = seqwright::RepairFile(kInput, display, options);
     Check(result.ok, "repair failed: " + result.failure);
     observer.Finish([](const std::string& path) {
@@ -175,11 +230,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.headerCount == expected.headerCount, "header count");
 
     const auto& files = seqwright::memfs::TheVolume().files;
-    Check(files.size() == expected.files.size(), "number of files written");
+    Check(files.size() == expected.files.size() + expected.sequences.size(),
+          "number of files written");
     for (const auto& [path, bytes] : expected.files) {
         const auto* file = seqwright::memfs::Find(path);
         Check(file != nullptr, "missing " + path);
         Check(file->bytes == bytes, "content of " + path);
+    }
+    for (const auto& [path, sequence] : expected.sequences) {
+        CheckPlayableCopy(image, path.substr(0, path.size() - 4) + " playable.mid", sequence);
     }
     Check(display.notices.size() == expected.noticeStarts.size(), "number of notices");
     for (std::size_t i = 0; i < display.notices.size(); ++i) {

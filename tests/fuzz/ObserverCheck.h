@@ -61,7 +61,8 @@ class ObserverCheck final : public RunObserver {
             return;
         }
         check_(number == settled_ + 1, "file of the sequence being settled");
-        sequenceFiles_[number] = path;
+        // A playable copy is rebuilt, not cut out: it holds at least a header chunk.
+        (kind == OutputKind::Playable ? playableFiles_ : sequenceFiles_)[number] = path;
     }
     void OnSequence(const SequenceSettled& s) override {
         check_(s.number == ++settled_, "sequence numbers in order");
@@ -90,6 +91,10 @@ class ObserverCheck final : public RunObserver {
             check_(settled != settledLengths_.end() && fileSize(path) == settled->second,
                    "length of " + path);
         }
+        for (const auto& [number, path] : playableFiles_) {
+            check_(sequenceFiles_.count(number) == 1 && fileSize(path) >= 14,
+                   "playable copy beside its sequence file: " + path);
+        }
         check_(fileSize(fixedPath_) == keptBytes_, "FIXED file of the kept sequences");
     }
 
@@ -113,6 +118,7 @@ class ObserverCheck final : public RunObserver {
     std::int64_t nextOffset_ = 0;
     std::int64_t keptBytes_ = 0;
     std::map<std::int32_t, std::string> sequenceFiles_;
+    std::map<std::int32_t, std::string> playableFiles_;
     std::map<std::int32_t, std::int64_t> settledLengths_;
     std::string fixedPath_;
 };

@@ -4,15 +4,26 @@
 #include <utility>
 
 #include "FileSystem.h"
+#include "PathParts.h"
 
 namespace seqwright::memfs {
+
+namespace {
+
+bool Listed(const std::vector<std::string>& paths, const std::string& path) {
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+}  // namespace
 
 Volume& TheVolume() {
     static Volume volume;
     return volume;
 }
 
-void Reset() { TheVolume() = Volume(); }
+void Reset() {
+    TheVolume() = Volume();
+}
 
 void Put(const std::string& path, std::vector<std::uint8_t> bytes) {
     File& file = TheVolume().files[path];
@@ -32,10 +43,14 @@ File* FindMutable(const std::string& path) {
     return found == TheVolume().files.end() ? nullptr : &found->second;
 }
 
-// Open handles are indexes into this table of paths.
-std::vector<std::string>& Handles() {
-    static std::vector<std::string> handles;
-    return handles;
+std::vector<std::string>& Handles() { return TheVolume().handles; }
+
+bool Held(const std::string& path) { return Listed(Handles(), path); }
+
+// The final path of an output whose temporary file is at path.
+std::string FinalPathOf(const std::string& path) {
+    const auto mark = path.rfind(".partial-");
+    return mark == std::string::npos ? path : path.substr(0, mark);
 }
 
 }  // namespace
@@ -45,7 +60,18 @@ std::vector<std::string>& Handles() {
 namespace seqwright::fs {
 
 using memfs::FindMutable;
+using memfs::Handles;
+using memfs::Held;
+using memfs::Listed;
 using memfs::TheVolume;
+
+// No links here: a file's one name leads to it.
+FileIdentity IdentityOfFile(const std::string& path) {
+    const memfs::File* file = memfs::Find(path);
+    return file != nullptr && !file->folder ? FileIdentity{1, file->node, true} : FileIdentity{};
+}
+
+FileIdentity IdentityOfEntry(const std::string& path) { return IdentityOfFile(path); }
 
 bool IsOrdinaryFile(const std::string& path) {
     const memfs::File* file = memfs::Find(path);
@@ -60,14 +86,41 @@ bool SetArchiveOnly(const std::string& path) {
     return true;
 }
 
+bool IsFolder(const std::string& path) {
+    const memfs::File* file = memfs::Find(path);
+    return file != nullptr && file->folder;
+}
+
 bool RemoveFile(const std::string& path) {
-    auto& undeletable = TheVolume().undeletable;
-    if (std::find(undeletable.begin(), undeletable.end(), path) != undeletable.end()) return false;
+    if (Listed(TheVolume().undeletable, path)) return false;
     const memfs::File* file = memfs::Find(path);
     if (file == nullptr || file->folder || file->readOnly) return false;
     TheVolume().files.erase(path);
     return true;
 }
+
+FileIdentity IdentityOf(const std::string& path) {
+    const memfs::File* file = memfs::Find(path);
+    return file == nullptr ? FileIdentity{} : FileIdentity{1, file->node, true};
+}
+
+bool CanReplace(const std::string& path, std::string& reason) {
+    if (!Listed(TheVolume().undeletable, path)) return true;
+    reason = "the file is in use";
+    return false;
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
+    for (const auto& [path, file] : TheVolume().files) {
+        if (path.size() > folder.size() && path.starts_with(folder) &&
+            path.find(MFB::kPathSeparator, folder.size()) == std::string::npos) {
+            names.push_back(path.substr(folder.size()));
+        }
+    }
+    return true;
+}
+
+bool RemoveUnheldFile(const std::string& path) { return !Held(path) && RemoveFile(path); }
 
 void InputImage::Unmap() {}
 void InputImage::CloseSource() {}
@@ -88,26 +141,15 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
     return LoadStatus::Ok;
 }
 
-NativeFile::OpenStatus NativeFile::OpenEmpty(const std::string& path, const FileIdentity& protect,
-                                             std::string& reason) {
+NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::string&) {
     std::string ignored;
     Close(ignored);
-    memfs::File* file = FindMutable(path);
-    if (file != nullptr && file->folder) {
-        reason = "Is a directory";
-        return OpenStatus::Failed;
-    }
-    if (file != nullptr && FileIdentity{1, file->node, true}.SameAs(protect)) {
-        return OpenStatus::IsProtected;
-    }
-    if (file != nullptr && file->readOnly) {
-        reason = "Permission denied";
-        return OpenStatus::Failed;
-    }
+    if (memfs::Find(path) != nullptr) return CreateStatus::Exists;
     memfs::Put(path, {});
-    memfs::Handles().push_back(path);
-    handle_ = static_cast<std::intptr_t>(memfs::Handles().size() - 1);
-    return OpenStatus::Ok;
+    Handles().push_back(path);
+    handle_ = static_cast<std::intptr_t>(Handles().size() - 1);
+    path_ = path;
+    return CreateStatus::Ok;
 }
 
 bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
@@ -118,7 +160,7 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
         return false;
     }
     if (space) *space -= size;
-    memfs::File* file = FindMutable(memfs::Handles()[static_cast<std::size_t>(handle_)]);
+    memfs::File* file = FindMutable(Handles()[static_cast<std::size_t>(handle_)]);
     if (file == nullptr) {
         reason = "the file vanished";
         return false;
@@ -127,6 +169,35 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     if (file->bytes.size() < end) file->bytes.resize(end);
     std::copy(data, data + size, file->bytes.begin() + offset);
     return true;
+}
+
+bool NativeFile::Sync(std::string& reason) {
+    if (Listed(TheVolume().failSyncOf, memfs::FinalPathOf(path_))) {
+        reason = "Input/output error";
+        return false;
+    }
+    return true;
+}
+
+bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
+    const memfs::File* target = memfs::Find(finalPath);
+    if (Listed(TheVolume().failMoveTo, finalPath) || Listed(TheVolume().undeletable, finalPath) ||
+        (target != nullptr && target->folder)) {
+        reason = target != nullptr && target->folder ? "Is a directory" : "Permission denied";
+        return false;
+    }
+    memfs::File moved = TheVolume().files.at(path_);
+    TheVolume().files.erase(path_);
+    TheVolume().files[finalPath] = std::move(moved);
+    std::string ignored;
+    Close(ignored);
+    return true;
+}
+
+bool NativeFile::Remove() {
+    std::string ignored;
+    Close(ignored);
+    return RemoveFile(path_);
 }
 
 std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
@@ -157,6 +228,7 @@ std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffse
 }
 
 bool NativeFile::Close(std::string&) {
+    if (handle_ != kNoHandle) Handles()[static_cast<std::size_t>(handle_)].clear();
     handle_ = kNoHandle;
     return true;
 }

@@ -22,14 +22,21 @@ struct Volume {
     std::map<std::string, File> files;
     // Bytes that may still be written before writes fail as on a full disk.
     std::optional<std::uint64_t> spaceLeft;
-    // Paths that cannot be deleted (in use).
+    // Paths that cannot be deleted or replaced (in use).
     std::vector<std::string> undeletable;
+    // Outputs, by their final paths, whose sync to the disk fails, and
+    // final paths that no file can be moved to.
+    std::vector<std::string> failSyncOf;
+    std::vector<std::string> failMoveTo;
     // Bytes that NativeFile::CopyFrom may still copy from an input to an
     // output, as a kernel copies them; 0 refuses every copy.
     std::optional<std::uint64_t> copyLeft;
     // Bytes that NativeFile::CopyFrom did copy.
     std::uint64_t copied = 0;
     std::uint64_t nextNode = 1;
+    // Open handles are indexes into this table of paths; it goes with the
+    // volume, so that a fuzz run frees all it took.
+    std::vector<std::string> handles;
 };
 
 // The one volume every fs:: call of the process works on.

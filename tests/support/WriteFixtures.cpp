@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ChunkBuilder.h"
+#include "PlayableCases.h"
 #include "TempFolder.h"
 
 using namespace seqwright::test;
@@ -38,8 +41,16 @@ int main(int argc, char** argv) {
         {"trailer first.mfb", Cat({Track(), Track(), Trailer(), s1})},
         {"cut short.mfb", Cat({s1, ChunkWithLength("MPly", 500, Filler(20))})},
     };
+    // Real events, for the playable copies: each kind of damage, and a
+    // file damaged as by a worn disk.
+    std::vector<std::pair<std::string, Bytes>> playable;
+    for (const PlayableCase& damage : PlayableCases()) {
+        playable.emplace_back("playable " + damage.name + ".mfb", damage.image);
+    }
+    playable.emplace_back("playable real-looking.mfb", RealLookingDamagedFile());
     if (!seeds) {
         for (const auto& fixture : fixtures) WriteBytes(folder + fixture.name, fixture.bytes);
+        for (const auto& [name, bytes] : playable) WriteBytes(folder + name, bytes);
         return 0;
     }
     const struct {
@@ -66,5 +77,6 @@ int main(int argc, char** argv) {
     };
     for (const auto& fixture : fixtures) write(fixture.bytes);
     for (const auto& fixture : more) write(fixture.bytes);
+    for (const auto& fixture : playable) write(fixture.second);
     return 0;
 }

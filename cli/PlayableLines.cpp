@@ -1,0 +1,68 @@
+#include "PlayableLines.h"
+
+#include <ostream>
+#include <vector>
+
+namespace seqwright::cli {
+
+namespace {
+
+std::string Counted(std::int32_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string PlayableLine(const std::string& path, const SalvageAccount& account) {
+    std::vector<std::string> parts;
+    const auto tracks = static_cast<std::int32_t>(account.tracks.size());
+    parts.push_back(account.HeaderOnly() ? "the header alone, no track"
+                                         : Counted(tracks, "track", "tracks"));
+    if (account.headerMissing) {
+        parts.push_back("no header chunk of its own, so format 1 at 96 ticks per quarter note");
+    } else if (account.headerCut) {
+        parts.push_back("header chunk cut short, so format " + std::to_string(account.format) +
+                        " at 96 ticks per quarter note");
+    } else {
+        if (account.divisionReplaced) parts.push_back("division 0 replaced by 96 ticks per quarter note");
+        if (account.formatReplaced) {
+            parts.push_back("format " + std::to_string(account.originalFormat) +
+                            " replaced by " + std::to_string(account.format));
+        }
+    }
+    for (std::size_t i = 0; i < account.tracks.size(); ++i) {
+        const TrackSalvage& track = account.tracks[i];
+        const std::string name = "track " + std::to_string(i + 1);
+        if (track.idRecovered) {
+            parts.push_back(name + " recovered from a damaged id at offset " +
+                            std::to_string(track.offset));
+        }
+        if (track.cut) parts.push_back(name + " cut short at offset " + std::to_string(track.cutAt));
+    }
+    if (account.foreignBytes > 0) {
+        parts.push_back(Counted(account.foreignBytes, "foreign byte", "foreign bytes") + " left out");
+    }
+    if (account.tracksLeftOut > 0) {
+        parts.push_back(Counted(account.tracksLeftOut, "further track", "further tracks") +
+                        " left out: a header counts at most 65535");
+    }
+    std::string line = "Saved \"" + path + "\": ";
+    for (std::size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "" : "; ") + parts[i];
+    return line + '.';
+}
+
+void PlayableLines::OnPlayableCopy(std::int32_t, const std::string& path,
+                                   const SalvageAccount& account) {
+    Flush();
+    pending_ = PlayableLine(path, account);
+}
+
+void PlayableLines::OnSequence(const SequenceSettled&) { Flush(); }
+
+void PlayableLines::Flush() {
+    if (!pending_) return;
+    out_ << *pending_ << '\n' << std::flush;
+    pending_.reset();
+}
+
+}  // namespace seqwright::cli

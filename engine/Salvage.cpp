@@ -1,0 +1,215 @@
+#include "Salvage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "MidiEvents.h"
+
+namespace seqwright {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kChunkHeader = 8;
+constexpr std::size_t kHeaderData = 6;
+constexpr std::size_t kMaxTracks = 65535;
+constexpr std::uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
+
+std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
+std::uint16_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
+}
+
+void Put16(Bytes& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    out.push_back(static_cast<std::uint8_t>(value));
+}
+
+void Put32At(Bytes& out, std::size_t at, std::uint32_t value) {
+    out[at] = static_cast<std::uint8_t>(value >> 24);
+    out[at + 1] = static_cast<std::uint8_t>(value >> 16);
+    out[at + 2] = static_cast<std::uint8_t>(value >> 8);
+    out[at + 3] = static_cast<std::uint8_t>(value);
+}
+
+// Where the chunk at `offset` ends by its length field; a chunk whose length
+// field the end cuts off claims nothing.
+std::uint64_t ClaimedEnd(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    if (offset + kChunkHeader > bytes.size()) return bytes.size();
+    return offset + kChunkHeader + std::uint64_t{Read32(bytes, offset + 4)};
+}
+
+struct Place {
+    std::size_t offset;
+    bool recovered;
+};
+
+// The track chunks in order, with those recovered from a spoilt id: a place
+// where the walk found no known id is a track chunk when its length ends it
+// exactly at the next chunk the walk found (or the sequence's end), and it
+// lies inside no chunk before it.
+std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const SequenceLayout& layout) {
+    const std::size_t size = bytes.size();
+    std::vector<std::size_t> found;
+    found.reserve(layout.tracks.size() + 1);
+    if (layout.startsWithHeader) found.push_back(0);
+    for (const std::int32_t track : layout.tracks) found.push_back(static_cast<std::size_t>(track));
+
+    std::vector<std::size_t> candidates;
+    for (const std::int32_t place : layout.unknownIds) {
+        const auto at = static_cast<std::size_t>(place);
+        if (place >= 0 && at + kChunkHeader <= size) candidates.push_back(at);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+    std::vector<Place> places;
+    places.reserve(layout.tracks.size() + candidates.size());
+    std::uint64_t claimedUpTo = 0;
+    std::size_t f = 0;
+    for (const std::size_t candidate : candidates) {
+        for (; f < found.size() && found[f] < candidate; ++f) {
+            if (found[f] != 0 || !layout.startsWithHeader) places.push_back({found[f], false});
+            claimedUpTo = std::max(claimedUpTo, ClaimedEnd(bytes, found[f]));
+        }
+        if (f < found.size() && found[f] == candidate) continue;
+        const std::size_t next = f < found.size() ? found[f] : size;
+        if (candidate < claimedUpTo ||
+            candidate + kChunkHeader + std::uint64_t{Read32(bytes, candidate + 4)} != next)
+            continue;
+        places.push_back({candidate, true});
+        claimedUpTo = next;
+    }
+    for (; f < found.size(); ++f) {
+        if (found[f] != 0 || !layout.startsWithHeader) places.push_back({found[f], false});
+    }
+    return places;
+}
+
+struct TrackRead {
+    std::size_t dataStart;
+    std::size_t keptEnd;
+    std::int32_t events;
+    bool ownEnd;  // ended by its own End of Track (included in keptEnd)
+};
+
+// The longest run of well-formed events from the track's start: up to its
+// End of Track when one comes before `limit`, else up to the earlier of its
+// claimed end and `limit`.
+TrackRead ReadTrack(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t limit,
+                    std::size_t end) {
+    const std::size_t dataStart = std::min(offset + kChunkHeader, limit);
+    TrackRead read{dataStart, dataStart, 0, false};
+    std::uint8_t running = 0;
+    std::size_t at = dataStart;
+    std::int32_t events = 0;
+    while (at < limit) {
+        const auto event = midi::ReadEvent(bytes, at, limit, running);
+        if (!event) break;
+        if (event->kind == midi::EventKind::EndOfTrack) {
+            return {dataStart, event->end, events, true};
+        }
+        ++events;
+        at = event->end;
+        if (at <= end) {
+            read.keptEnd = at;
+            read.events = events;
+        }
+    }
+    return read;
+}
+
+}  // namespace
+
+SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
+                                 const SequenceLayout& layout, std::int32_t inputOffset) {
+    const std::size_t size = sequence.size();
+    const std::vector<Place> places = TrackPlaces(sequence, layout);
+    SalvagedSequence result;
+    SalvageAccount& account = result.account;
+    Bytes& out = result.bytes;
+    out.reserve(size + kChunkHeader + sizeof kEndOfTrack * std::min(places.size(), kMaxTracks));
+
+    // The header's fields, from the bytes before the first track chunk.
+    const std::size_t firstTrack = places.empty() ? size : places.front().offset;
+    std::size_t headerTaken = 0;
+    std::uint32_t originalFormat = 1;
+    std::uint32_t division = 0;
+    if (layout.startsWithHeader) {
+        const std::size_t available = firstTrack > kChunkHeader ? firstTrack - kChunkHeader : 0;
+        headerTaken = std::min(available, kHeaderData);
+        if (headerTaken >= 2) originalFormat = Read16(sequence, kChunkHeader);
+        if (headerTaken == kHeaderData) division = Read16(sequence, kChunkHeader + 4);
+        account.headerCut = headerTaken < kHeaderData;
+        account.foreignBytes += static_cast<std::int32_t>(available - headerTaken);
+    } else {
+        account.headerMissing = true;
+        account.foreignBytes += static_cast<std::int32_t>(firstTrack);
+    }
+    account.originalFormat = static_cast<std::int32_t>(originalFormat);
+    if (division == 0) {
+        division = kDefaultDivision;
+        account.divisionReplaced = true;
+    }
+    account.division = static_cast<std::int32_t>(division);
+
+    const std::uint8_t headerId[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
+    out.insert(out.end(), std::begin(headerId), std::end(headerId));
+    const std::size_t formatAt = out.size();
+    out.resize(out.size() + kHeaderData);
+
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const std::size_t offset = places[i].offset;
+        const std::size_t limit = i + 1 < places.size() ? places[i + 1].offset : size;
+        if (account.tracks.size() == kMaxTracks) {
+            ++account.tracksLeftOut;
+            continue;
+        }
+        const std::uint64_t claimed = ClaimedEnd(sequence, offset);
+        const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(claimed, limit));
+        const TrackRead read = ReadTrack(sequence, offset, limit, end);
+
+        TrackSalvage track;
+        track.offset = inputOffset + static_cast<std::int32_t>(offset);
+        track.idRecovered = places[i].recovered;
+        track.events = read.events;
+        if (read.ownEnd) {
+            track.lengthCorrected = read.keptEnd != claimed;
+            account.foreignBytes += static_cast<std::int32_t>(limit - read.keptEnd);
+        } else {
+            track.cut = true;
+            track.cutAt = inputOffset + static_cast<std::int32_t>(read.keptEnd);
+            // Cut events end by the claimed end: what lies past it is no track's.
+            account.cutBytes += static_cast<std::int32_t>(end - read.keptEnd);
+            account.foreignBytes += static_cast<std::int32_t>(limit - end);
+        }
+        account.tracks.push_back(track);
+
+        const std::uint8_t trackId[] = {'M', 'T', 'r', 'k', 0, 0, 0, 0};
+        const std::size_t lengthAt = out.size() + 4;
+        out.insert(out.end(), std::begin(trackId), std::end(trackId));
+        out.insert(out.end(), sequence.begin() + static_cast<std::ptrdiff_t>(read.dataStart),
+                   sequence.begin() + static_cast<std::ptrdiff_t>(read.keptEnd));
+        if (!read.ownEnd) out.insert(out.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
+        Put32At(out, lengthAt, static_cast<std::uint32_t>(out.size() - lengthAt - 4));
+    }
+
+    const auto written = account.tracks.size();
+    const bool formatFits = originalFormat == 1 || originalFormat == 2 ||
+                            (originalFormat == 0 && written == 1);
+    account.format = formatFits ? static_cast<std::int32_t>(originalFormat) : 1;
+    account.formatReplaced = !formatFits && layout.startsWithHeader && headerTaken >= 2;
+    Bytes header;
+    Put16(header, static_cast<std::uint32_t>(account.format));
+    Put16(header, static_cast<std::uint32_t>(written));
+    Put16(header, division);
+    std::memcpy(out.data() + formatAt, header.data(), kHeaderData);
+    return result;
+}
+
+}  // namespace seqwright

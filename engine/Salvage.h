@@ -1,0 +1,67 @@
+#pragma once
+// Rebuilds one sequence as a Standard MIDI File that MIDI programs open: a
+// header that tells the truth, then every track chunk the walk found, each
+// holding the longest run of well-formed events from its start. Events are
+// copied as they stand, so an intact track comes out byte for byte. Pure:
+// no file, no display.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace seqwright {
+
+// What the walk found in the sequence, as offsets from its first byte.
+struct SequenceLayout {
+    // False for the bytes before a file's first header chunk.
+    bool startsWithHeader = true;
+    // The track chunks the walk met, in the order it met them.
+    std::vector<std::int32_t> tracks;
+    // Places where the walk found no known id, in any order; a track chunk
+    // whose id alone is spoilt is recovered from them.
+    std::vector<std::int32_t> unknownIds;
+};
+
+struct TrackSalvage {
+    std::int32_t offset = 0;     // of its chunk in the input
+    bool idRecovered = false;    // its id was spoilt; the walk stepped over it
+    bool lengthCorrected = false;  // its End of Track came before or after its length said
+    bool cut = false;            // no End of Track of its own: one was added
+    std::int32_t cutAt = 0;      // when cut, the input offset of the first byte left out
+    std::int32_t events = 0;     // events kept from the input, End of Track aside
+};
+
+struct SalvageAccount {
+    std::int32_t format = 1;  // as written
+    std::int32_t division = 96;
+    // Every track written, in order: the copy's track n is tracks[n - 1].
+    std::vector<TrackSalvage> tracks;
+    bool headerMissing = false;     // the bytes had no header chunk of their own
+    bool headerCut = false;         // its header chunk held fewer than 6 data bytes
+    bool divisionReplaced = false;  // a division of 0 (or none) became 96
+    bool formatReplaced = false;    // the original format did not fit the tracks
+    std::int32_t originalFormat = 1;
+    // Bytes left out that belong to no event of a track: between chunks,
+    // after an End of Track, in the header beyond its first 6.
+    std::int32_t foreignBytes = 0;
+    // Bytes of cut tracks left out, from the cut to the track's end.
+    std::int32_t cutBytes = 0;
+    // Track chunks beyond the 65535 a header can count.
+    std::int32_t tracksLeftOut = 0;
+
+    bool HeaderOnly() const { return tracks.empty(); }
+};
+
+struct SalvagedSequence {
+    std::vector<std::uint8_t> bytes;
+    SalvageAccount account;
+};
+
+inline constexpr std::uint16_t kDefaultDivision = 96;
+
+// sequence: the sequence's bytes (fewer than 2 GiB); inputOffset: where
+// they start in the input, for the offsets of the account.
+SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
+                                 const SequenceLayout& layout, std::int32_t inputOffset);
+
+}  // namespace seqwright

@@ -1,0 +1,137 @@
+#include "PlayableLines.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "CliApp.h"
+#include "FileSystem.h"
+#include "MidiBuilder.h"
+#include "TempFolder.h"
+
+namespace seqwright {
+namespace {
+
+using test::Cat;
+
+std::string Notice(int chunk, int tracks, const std::string& path) {
+    return "Error found in chunk " + std::to_string(chunk) + "; only " + std::to_string(tracks) +
+           " tracks. Sequence will be deleted from FIXED file but will be retained as file \"" +
+           fs::PathForNotice(path) + "\"\n";
+}
+
+class PlayableCli : public ::testing::Test {
+  protected:
+    std::string Run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        status = cli::RunCli(args, out, err, false);
+        EXPECT_EQ(err.str(), "");
+        return out.str();
+    }
+    std::string Summary(const std::string& input, int headers) {
+        return input + " has been converted to " + folder.PathOf("bad FIXED.mfb") +
+               ".\nTrack Count: 17\nHeader Count: " + std::to_string(headers) + "\n";
+    }
+
+    test::TempFolder folder;
+    const std::string input =
+        folder.Write("bad.mfb", Cat({test::RealSequence(17, 1).Joined(), test::RealSequence(16, 2).Joined(),
+                                     test::RealSequence(17, 3).Joined(), test::Trailer()}));
+    int status = -1;
+};
+
+TEST_F(PlayableCli, EachCopyIsToldAfterItsSequencesNotice) {
+    const std::string out = Run({"--playable", input});
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, Notice(2, 16, folder.PathOf("smf_2.mid")) + "Saved \"" +
+                       folder.PathOf("smf_2 playable.mid") + "\": 16 tracks.\n" +
+                       Summary(input, 3));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad FIXED.mfb", "bad.mfb",
+                                                        "smf_2 playable.mid", "smf_2.mid"}));
+}
+
+TEST_F(PlayableCli, WithCreate1SeqAKeptSequencesCopyIsToldInItsPlace) {
+    const std::string out = Run({"--create-1-seq", "--playable", input});
+    const auto saved = [&](int n, int tracks) {
+        return "Saved \"" + folder.PathOf("smf_" + std::to_string(n) + " playable.mid") + "\": " +
+               std::to_string(tracks) + " tracks.\n";
+    };
+    EXPECT_EQ(out, saved(1, 17) + Notice(2, 16, folder.PathOf("smf_2.mid")) + saved(2, 16) +
+                       saved(3, 17) + Summary(input, 3));
+}
+
+TEST_F(PlayableCli, JsonPrintsNoLineButWritesTheCopies) {
+    const std::string out = Run({"--json", "--playable", input});
+    EXPECT_EQ(out.find("Saved \""), std::string::npos);
+    EXPECT_TRUE(folder.Exists("smf_2 playable.mid"));
+}
+
+TEST_F(PlayableCli, WithoutTheOptionNoCopy) {
+    Run({input});
+    EXPECT_FALSE(folder.Exists("smf_2 playable.mid"));
+}
+
+TEST(PlayableLine, SaysWhatTheCopyHolds) {
+    const auto tracks = [](int count) { return std::vector<TrackSalvage>(static_cast<std::size_t>(count)); };
+    struct Case {
+        SalvageAccount account;
+        const char* line;
+    };
+    std::vector<Case> cases;
+    {
+        SalvageAccount a;
+        a.tracks = tracks(16);
+        a.tracks[8].cut = true;
+        a.tracks[8].cutAt = 51234;
+        a.foreignBytes = 81;
+        cases.push_back({a, "16 tracks; track 9 cut short at offset 51234; 81 foreign bytes left out."});
+    }
+    {
+        SalvageAccount a;
+        a.tracks = tracks(1);
+        a.divisionReplaced = true;
+        a.foreignBytes = 1;
+        cases.push_back({a, "1 track; division 0 replaced by 96 ticks per quarter note; 1 foreign byte left out."});
+    }
+    {
+        SalvageAccount a;
+        a.tracks = tracks(17);
+        a.tracks[4].idRecovered = true;
+        a.tracks[4].offset = 900;
+        a.tracks[16].cut = true;
+        a.tracks[16].cutAt = 2000;
+        cases.push_back({a, "17 tracks; track 5 recovered from a damaged id at offset 900; track 17 cut "
+                            "short at offset 2000."});
+    }
+    {
+        SalvageAccount a;
+        a.formatReplaced = true;
+        a.originalFormat = 0;
+        a.tracks = tracks(2);
+        cases.push_back({a, "2 tracks; format 0 replaced by 1."});
+    }
+    {
+        SalvageAccount a;
+        a.headerMissing = true;
+        a.divisionReplaced = true;
+        a.tracks = tracks(2);
+        cases.push_back({a, "2 tracks; no header chunk of its own, so format 1 at 96 ticks per quarter note."});
+    }
+    {
+        SalvageAccount a;
+        cases.push_back({a, "the header alone, no track."});
+    }
+    {
+        SalvageAccount a;
+        a.tracks = tracks(65535);
+        a.tracksLeftOut = 3;
+        cases.push_back({a, "65535 tracks; 3 further tracks left out: a header counts at most 65535."});
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli::PlayableLine("/music/smf_2 playable.mid", c.account),
+                  std::string("Saved \"/music/smf_2 playable.mid\": ") + c.line);
+    }
+}
+
+}  // namespace
+}  // namespace seqwright

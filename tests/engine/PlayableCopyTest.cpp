@@ -1,0 +1,341 @@
+// Playable copies through the whole repair: each kind of damage gives a copy
+// that the strict reader takes, holding exactly the tracks and events it
+// should, while the sequence files stay the raw byte ranges they were.
+
+#include <filesystem>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "ChunkBuilder.h"
+#include "MidiBuilder.h"
+#include "PlayableCases.h"
+#include "RecordingDisplay.h"
+#include "RepairRun.h"
+#include "RunObserver.h"
+#include "Salvage.h"
+#include "StrictMidiReader.h"
+#include "TempFolder.h"
+
+namespace seqwright {
+namespace {
+
+using test::Bytes;
+using test::Cat;
+
+// The account in the short form of the case table.
+std::string Summary(const SalvageAccount& account) {
+    std::string summary =
+        account.HeaderOnly() ? "header only" : "tracks " + std::to_string(account.tracks.size());
+    if (account.headerMissing) summary += "; header missing";
+    if (account.headerCut) summary += "; header cut";
+    if (account.divisionReplaced && !account.headerMissing && !account.headerCut)
+        summary += "; division replaced";
+    if (account.formatReplaced) summary += "; format replaced";
+    for (std::size_t i = 0; i < account.tracks.size(); ++i) {
+        const TrackSalvage& track = account.tracks[i];
+        const std::string number = std::to_string(i + 1);
+        if (track.idRecovered) summary += "; recovered " + number;
+        if (track.lengthCorrected) summary += "; corrected " + number;
+        if (track.cut) summary += "; cut " + number + " at " + std::to_string(track.cutAt);
+    }
+    if (account.foreignBytes > 0) summary += "; foreign " + std::to_string(account.foreignBytes);
+    return summary;
+}
+
+// Every call about files and copies, in order, and each copy's account.
+class FileLog final : public RunObserver {
+  public:
+    void OnFileWritten(OutputKind kind, std::int32_t number, const std::string&) override {
+        calls.push_back(std::string(kind == OutputKind::Playable   ? "playable "
+                                    : kind == OutputKind::Sequence ? "sequence "
+                                                                   : "fixed ") +
+                        std::to_string(number));
+    }
+    void OnPlayableCopy(std::int32_t number, const std::string& path,
+                        const SalvageAccount& account) override {
+        calls.push_back("copy " + std::to_string(number));
+        accounts[number] = account;
+        paths[number] = path;
+    }
+    void OnSequence(const SequenceSettled& settled) override {
+        calls.push_back("settled " + std::to_string(settled.number));
+    }
+
+    std::vector<std::string> calls;
+    std::map<std::int32_t, SalvageAccount> accounts;
+    std::map<std::int32_t, std::string> paths;
+};
+
+struct PlayableRun {
+    RepairResult result;
+    FileLog log;
+};
+
+void RunPlayable(const std::string& input, PlayableRun& run, bool create1Seq = false) {
+    test::RecordingDisplay display;
+    display.ticked = create1Seq;
+    RepairOptions options;
+    options.playableCopies = true;
+    options.observers = {&run.log};
+    run.result = RepairFile(input, display, options);
+}
+
+class DamageKinds : public ::testing::TestWithParam<test::PlayableCase> {};
+
+TEST_P(DamageKinds, CopyHoldsWhatTheDamageLeft) {
+    const test::PlayableCase& damage = GetParam();
+    test::TempFolder folder;
+    const std::string input = folder.Write("a.mfb", damage.image);
+    PlayableRun run;
+    RunPlayable(input, run, true);  // a kept sequence gets a copy too
+    ASSERT_TRUE(run.result.ok) << run.result.failure;
+
+    // The sequences around it are intact: their copies are their bytes.
+    for (const int intact : {1, 3}) {
+        const std::string name = "smf_" + std::to_string(intact);
+        if (folder.Exists(name + ".mid")) {
+            EXPECT_EQ(test::ReadBytes(folder.PathOf(name + " playable.mid")),
+                      test::ReadBytes(folder.PathOf(name + ".mid")));
+        }
+    }
+    const Bytes copy = test::ReadBytes(folder.PathOf("smf_2 playable.mid"));
+    EXPECT_EQ(test::ReadStrictly(copy), "");
+    EXPECT_EQ(copy, damage.copy);
+    ASSERT_EQ(run.log.accounts.count(2), 1u);
+    EXPECT_EQ(Summary(run.log.accounts[2]), damage.account);
+    EXPECT_EQ(run.log.paths[2], folder.PathOf("smf_2 playable.mid"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayableCopy, DamageKinds, ::testing::ValuesIn(test::PlayableCases()),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(PlayableCopy, SequenceFilesAndFixedStayAsWithoutCopies) {
+    for (const test::PlayableCase& damage : test::PlayableCases()) {
+        test::TempFolder plain, playable;
+        test::RecordingDisplay display;
+        display.ticked = true;
+        ASSERT_TRUE(RepairFile(plain.Write("a.mfb", damage.image), display).ok);
+        PlayableRun run;
+        RunPlayable(playable.Write("a.mfb", damage.image), run, true);
+        ASSERT_TRUE(run.result.ok);
+        std::vector<std::string> expected;
+        for (const std::string& name : plain.Names()) {
+            expected.push_back(name);
+            EXPECT_EQ(test::ReadBytes(playable.PathOf(name)), test::ReadBytes(plain.PathOf(name)))
+                << damage.name << ": " << name;
+            if (name.starts_with("smf_")) {
+                expected.push_back(name.substr(0, name.size() - 4) + " playable.mid");
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(playable.Names(), expected) << damage.name;
+    }
+}
+
+TEST(PlayableCopy, IntactSequenceComesOutByteForByte) {
+    // The second header lies about its count; nothing else differs.
+    const test::MidiSequence first = test::RealSequence(17, 1);
+    test::MidiSequence second = test::RealSequence(5, 2);
+    const Bytes truthful = second.Joined();
+    second.header = test::MidiHeader(17);
+    test::TempFolder folder;
+    const std::string input =
+        folder.Write("a.mfb", Cat({first.Joined(), second.Joined(), test::Trailer()}));
+    PlayableRun run;
+    RunPlayable(input, run, true);
+    ASSERT_TRUE(run.result.ok);
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_1 playable.mid")), first.Joined());
+    EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_2 playable.mid")), truthful);
+    EXPECT_EQ(Summary(run.log.accounts[1]), "tracks 17");
+    EXPECT_EQ(Summary(run.log.accounts[2]), "tracks 5");
+}
+
+TEST(PlayableCopy, EachCopyFollowsItsSequenceFileAndPrecedesItsSettling) {
+    const Bytes image = Cat({test::RealSequence(17, 1).Joined(), test::RealSequence(3, 2).Joined(),
+                             test::RealSequence(17, 3).Joined(), test::Trailer()});
+    test::TempFolder folder;
+    PlayableRun run;
+    RunPlayable(folder.Write("a.mfb", image), run);
+    ASSERT_TRUE(run.result.ok);
+    const std::vector<std::string> expected = {"settled 1", "sequence 2", "playable 2", "copy 2",
+                                               "settled 2", "settled 3",  "fixed 0"};
+    EXPECT_EQ(run.log.calls, expected);
+}
+
+TEST(PlayableCopy, NoneWithoutTheOption) {
+    test::TempFolder folder;
+    const std::string input = folder.Write("a.mfb", test::PlayableCases().front().image);
+    test::RecordingDisplay display;
+    ASSERT_TRUE(RepairFile(input, display).ok);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a FIXED.mfb", "a.mfb", "smf_2.mid"}));
+}
+
+TEST(PlayableCopy, BytesBeforeTheFirstHeaderGetAHeaderOfTheirOwn) {
+    // The trailer before any header: the tracks before it are a sequence.
+    const test::MidiSequence tracks = test::RealSequence(2, 4);
+    Bytes loose;
+    for (std::size_t t = 0; t < 2; ++t) {
+        const Bytes chunk = tracks.TrackChunk(t);
+        loose.insert(loose.end(), chunk.begin(), chunk.end());
+    }
+    test::TempFolder folder;
+    PlayableRun run;
+    RunPlayable(folder.Write("a.mfb", Cat({test::Filler(5), loose, test::Trailer()})), run);
+    ASSERT_TRUE(run.result.ok);
+    const Bytes copy = test::ReadBytes(folder.PathOf("smf_1 playable.mid"));
+    EXPECT_EQ(copy, Cat({test::MidiHeader(2), loose}));
+    EXPECT_EQ(Summary(run.log.accounts[1]), "tracks 2; header missing; foreign 5");
+}
+
+TEST(PlayableCopy, CopyThatCannotBeCreatedStopsTheRunLikeASequenceFile) {
+    test::TempFolder folder;
+    std::filesystem::create_directory(test::FromUtf8(folder.PathOf("smf_2 playable.mid")));
+    PlayableRun run;
+    RunPlayable(folder.Write("a.mfb", test::PlayableCases().front().image), run);
+    EXPECT_FALSE(run.result.ok);
+    EXPECT_EQ(run.result.failure.rfind("Could not create the playable copy \"" +
+                                           folder.PathOf("smf_2 playable.mid") + "\": ",
+                                       0),
+              0u)
+        << run.result.failure;
+    EXPECT_FALSE(folder.Exists("a FIXED.mfb"));
+}
+
+TEST(PlayableCopy, CopyNamedLikeTheInputIsNotWritten) {
+    test::TempFolder folder;
+    const Bytes image = test::PlayableCases().front().image;
+    const std::string input = folder.Write("smf_2 playable.mid", image);
+    test::RecordingDisplay display;
+    RepairOptions options;
+    options.playableCopies = true;
+    // The FIXED name drops the last four characters, whatever they are.
+    ASSERT_TRUE(RepairFile(input, display, options).ok);
+    EXPECT_EQ(test::ReadBytes(input), image);
+    ASSERT_FALSE(display.notices.empty());
+    EXPECT_EQ(display.notices.front(),
+              "The playable copy of sequence 2 was not saved as \"" + input +
+                  "\": that file is the input file itself, which is never written.");
+}
+
+// The rules for events, one track at a time, straight through the salvage.
+struct EventCase {
+    const char* name;
+    Bytes data;          // the track's data, its length field matching
+    std::size_t kept;    // bytes of it kept
+    bool ownEnd;         // kept up to its own End of Track
+};
+
+Bytes Eot() { return {0x00, 0xFF, 0x2F, 0x00}; }
+
+TEST(Salvage, EventRules) {
+    const Bytes note = {0x00, 0x90, 0x3C, 0x40};
+    const Bytes running = {0x10, 0x3E, 0x40};
+    const EventCase cases[] = {
+        {"intact", Cat({note, running, Eot()}), 11, true},
+        {"delta of 4 bytes", Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 11, true},
+        {"delta of 5 bytes", Cat({note, {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 4, false},
+        {"data byte above 0x7F", Cat({note, {0x00, 0x90, 0x3C, 0x80}, Eot()}), 4, false},
+        {"running status first", Cat({running, Eot()}), 0, false},
+        {"running status after meta", Cat({note, {0x00, 0xFF, 0x01, 0x01, 0x41}, running, Eot()}), 9, false},
+        {"running status after sysex", Cat({note, {0x00, 0xF0, 0x01, 0xF7}, running, Eot()}), 8, false},
+        {"sysex running past the track", Cat({note, {0x00, 0xF0, 0x09, 0x01}, Eot()}), 4, false},
+        {"meta running past the track", Cat({note, {0x00, 0xFF, 0x01, 0x20, 0x41}, Eot()}), 4, false},
+        {"system common byte", Cat({note, {0x00, 0xF2, 0x01, 0x01}, Eot()}), 4, false},
+        {"real-time byte", Cat({note, {0x00, 0xF8}, Eot()}), 4, false},
+        {"tempo of 2 bytes", Cat({note, {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, Eot()}), 4, false},
+        {"key of 8 sharps", Cat({note, {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, Eot()}), 4, false},
+        {"sysex byte above 0x7F", Cat({note, {0x00, 0xF0, 0x02, 0x90, 0xF7}, Eot()}), 4, false},
+        {"End of Track with data", Cat({note, {0x00, 0xFF, 0x2F, 0x01, 0x00}}), 4, false},
+        {"program change in running status", Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}), 9, true},
+        {"bytes after End of Track", Cat({note, Eot(), {0x00, 0x90, 0x3C, 0x40}}), 8, true},
+        {"no End of Track", Cat({note, running}), 7, false},
+        {"last event cut", Cat({note, {0x00, 0x90}}), 4, false},
+    };
+    for (const EventCase& c : cases) {
+        const Bytes sequence = Cat({test::MidiHeader(1), test::Chunk("MTrk", c.data)});
+        const SalvagedSequence salvaged = SalvageSequence(sequence, {true, {14}, {}}, 100);
+        const Bytes kept(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(c.kept));
+        const Bytes expected = Cat({test::MidiHeader(1), test::Chunk("MTrk", c.ownEnd ? kept : Cat({kept, Eot()}))});
+        EXPECT_EQ(salvaged.bytes, expected) << c.name;
+        EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "") << c.name;
+        ASSERT_EQ(salvaged.account.tracks.size(), 1u);
+        EXPECT_EQ(salvaged.account.tracks[0].cut, !c.ownEnd) << c.name;
+        if (!c.ownEnd) {
+            EXPECT_EQ(salvaged.account.tracks[0].cutAt, 100 + 22 + static_cast<std::int32_t>(c.kept))
+                << c.name;
+        }
+    }
+}
+
+TEST(Salvage, EventsReadPastTheClaimedEndOnlyToAnEndOfTrackBeforeTheNextChunk) {
+    const Bytes data = Cat({{0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40}, Eot()});
+    const Bytes next = test::Chunk("MTrk", Eot());
+    // Claims 4 bytes: the events run on, well formed, to their End of Track.
+    const Bytes shortLength = Cat({test::MidiHeader(2), test::ChunkWithLength("MTrk", 4, data), next});
+    SalvagedSequence salvaged = SalvageSequence(shortLength, {true, {14, 33}, {26}}, 0);
+    EXPECT_EQ(salvaged.bytes, Cat({test::MidiHeader(2), test::Chunk("MTrk", data), next}));
+    EXPECT_TRUE(salvaged.account.tracks[0].lengthCorrected);
+
+    // Without an End of Track before the next chunk: cut at the claimed end.
+    const Bytes noEnd = Cat({test::MidiHeader(2),
+                             test::ChunkWithLength("MTrk", 4, {0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40}),
+                             next});
+    salvaged = SalvageSequence(noEnd, {true, {14, 29}, {26}}, 0);
+    EXPECT_EQ(salvaged.bytes, Cat({test::MidiHeader(2),
+                                   test::Chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}),
+                                   next}));
+    EXPECT_EQ(salvaged.account.cutBytes, 0);
+    EXPECT_EQ(salvaged.account.foreignBytes, 3);
+}
+
+TEST(Salvage, HeaderCountsAtMost65535Tracks) {
+    Bytes sequence = test::MidiHeader(0);
+    SequenceLayout layout;
+    const Bytes empty = test::Chunk("MTrk", Eot());
+    for (int t = 0; t < 65537; ++t) {
+        layout.tracks.push_back(static_cast<std::int32_t>(sequence.size()));
+        sequence.insert(sequence.end(), empty.begin(), empty.end());
+    }
+    const SalvagedSequence salvaged = SalvageSequence(sequence, layout, 0);
+    EXPECT_EQ(salvaged.account.tracks.size(), 65535u);
+    EXPECT_EQ(salvaged.account.tracksLeftOut, 2);
+    EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "");
+}
+
+TEST(Salvage, HeaderCutShortGetsFormatOneAnd96Ticks) {
+    const Bytes track = test::Chunk("MTrk", Eot());
+    const Bytes sequence = Cat({test::ChunkWithLength("MThd", 6, {0x00, 0x00}), track});
+    const SalvagedSequence salvaged = SalvageSequence(sequence, {true, {10}, {}}, 0);
+    EXPECT_EQ(salvaged.bytes, Cat({test::MidiHeader(1, 96, 0), track}));
+    EXPECT_TRUE(salvaged.account.headerCut);
+    EXPECT_TRUE(salvaged.account.divisionReplaced);
+}
+
+TEST(Salvage, PlaceWithoutAnIdInsideAnEarlierChunkIsNoTrack) {
+    // A text event of the first track holds what looks like a chunk header
+    // whose length ends it exactly where the second track begins.
+    const Bytes text = Cat({{'x', 'x', 'x', 'x'}, test::BigEndian32(6), {'a', 'b'}});
+    const Bytes data = Cat({{0x00, 0xFF, 0x01, 0x0A}, text, Eot()});
+    const Bytes sequence =
+        Cat({test::MidiHeader(2), test::Chunk("MTrk", data), test::Chunk("MTrk", Eot())});
+    const SalvagedSequence salvaged = SalvageSequence(sequence, {true, {14, 40}, {26}}, 0);
+    EXPECT_EQ(salvaged.bytes, sequence);
+
+    // The same bytes after a chunk whose length ends at them: a track.
+    const Bytes spoilt = Cat({test::MidiHeader(2), test::Chunk("MTrk", Eot()),
+                              test::ChunkWithLength("xxxx", 4, Eot()), test::Chunk("MTrk", Eot())});
+    const SalvagedSequence recovered = SalvageSequence(spoilt, {true, {14, 38}, {26}}, 0);
+    EXPECT_EQ(recovered.bytes, Cat({test::MidiHeader(3), test::Chunk("MTrk", Eot()),
+                                    test::Chunk("MTrk", Eot()), test::Chunk("MTrk", Eot())}));
+    EXPECT_TRUE(recovered.account.tracks[1].idRecovered);
+}
+
+}  // namespace
+}  // namespace seqwright

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The crash test of the Windows build, under Wine: seqwright-cli.exe ended
+# with TerminateProcess at a few points spread over a large input's run
+# (SEQWRIGHT_CRASH_POINTS of them, 6 unless told). Under its final name each
+# output is absent or byte for byte what a whole run writes, the input is
+# unchanged, and a second run succeeds and leaves exactly a whole run's
+# files. The points are placed by the length of a whole run; nothing is timed.
+# usage: terminate.sh WINE_RUN SEQWRIGHT_CLI_EXE TERMINATE_AFTER_EXE SEQWRIGHT_WRITE_CRASH_INPUT_EXE
+set -u
+wine_run=$1
+cli=$2
+terminate_after=$3
+write_input=$4
+source "$(dirname "$0")/crash-checks.sh"
+
+# The Windows name of a path: Wine maps / to Z:.
+windows_path() {
+    local path="Z:$1"
+    printf '%s' "${path//\//\\}"
+}
+
+# run_terminated MILLISECONDS FOLDER: sets outcome to what terminate-after says.
+run_terminated() {
+    outcome=$("$wine_run" "$terminate_after" "$1" "$(windows_path "$cli")" \
+        "$(windows_path "$2/in.mfb")" 2>/dev/null | tr -d '\r')
+}
+
+run_cli() {
+    run_terminated -1 "$1"
+    case "$outcome" in
+        "finished "*) status=$(cut -d' ' -f2 <<<"$outcome") ;;
+        *) status="did not finish: $outcome" ;;
+    esac
+}
+
+"$wine_run" "$write_input" 96 16384 "$(windows_path "$work/large.mfb")" || exit 2
+cp "$work/large.mfb" "$work/large.pristine"
+make_reference large "$work/large.mfb"
+length=$(cut -d' ' -f3 <<<"$outcome")
+points=${SEQWRIGHT_CRASH_POINTS:-6}
+finished=0
+for ((i = 1; i <= points; i++)); do
+    folder="$work/kill-$i"
+    new_folder "kill-$i" "$work/large.mfb"
+    run_terminated $((length * i / (points + 1))) "$folder"
+    if [ "$outcome" = terminated ]; then
+        check_killed "terminated after $((length * i / (points + 1))) ms" "$folder" "$work/large" \
+            "$work/large.pristine"
+    else
+        finished=$((finished + 1))
+        diff -r "$folder" "$work/large" >/dev/null || fail "a run that finished differs from a whole run"
+        rm -rf "$folder"
+    fi
+done
+echo "large input: a whole run took $length ms; $points points, $finished of them after the run had finished"
+report_left
+
+cmp -s "$work/large.mfb" "$work/large.pristine" || fail "the large input changed"
+if [ "$failures" -gt 0 ]; then
+    echo "$failures crash check(s) failed"
+    exit 1
+fi
+echo "all crash checks passed ($KILL_POINTS points ended by TerminateProcess)"

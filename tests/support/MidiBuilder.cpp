@@ -1,0 +1,96 @@
+#include "MidiBuilder.h"
+
+#include <string>
+#include <string_view>
+
+namespace seqwright::test {
+
+namespace {
+
+void Event(MidiTrackData& track, std::initializer_list<std::uint8_t> bytes) {
+    track.data.insert(track.data.end(), bytes.begin(), bytes.end());
+    track.eventEnds.push_back(track.data.size());
+}
+
+void Text(MidiTrackData& track, std::uint8_t type, std::string_view text) {
+    track.data.insert(track.data.end(),
+                      {0x00, 0xFF, type, static_cast<std::uint8_t>(text.size())});
+    track.data.insert(track.data.end(), text.begin(), text.end());
+    track.eventEnds.push_back(track.data.size());
+}
+
+void End(MidiTrackData& track) {
+    track.data.insert(track.data.end(), {0x00, 0xFF, 0x2F, 0x00});
+}
+
+}  // namespace
+
+MidiTrackData ConductorData() {
+    MidiTrackData track;
+    Text(track, 0x03, "Tempo");
+    Event(track, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
+    Event(track, {0x00, 0xFF, 0x59, 0x02, 0xFE, 0x00});
+    Event(track, {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    Event(track, {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    Event(track, {0x83, 0x60, 0xFF, 0x51, 0x03, 0x06, 0x8A, 0x1B});
+    End(track);
+    return track;
+}
+
+MidiTrackData NotesData(int notes, std::uint8_t channel, std::uint8_t seed) {
+    MidiTrackData track;
+    Text(track, 0x03, "Track " + std::to_string(channel + 2));
+    const auto noteOn = static_cast<std::uint8_t>(0x90 | channel);
+    Event(track, {0x00, static_cast<std::uint8_t>(0xC0 | channel),
+                  static_cast<std::uint8_t>((seed * 11 + channel) % 128)});
+    Event(track, {0x00, noteOn, 0x3C, 0x64});
+    for (int n = 0; n < notes; ++n) {
+        const auto key = static_cast<std::uint8_t>(36 + (seed * 7 + n * 5 + channel) % 48);
+        const auto velocity = static_cast<std::uint8_t>(40 + (seed + n * 13) % 80);
+        // Delta times of one and two bytes.
+        if (n % 3 == 2) {
+            Event(track, {0x81, 0x40, key, velocity});
+        } else {
+            Event(track, {0x30, key, velocity});
+        }
+        Event(track, {0x60, key, 0x00});
+    }
+    Event(track, {0x00, 0x3C, 0x00});
+    Event(track, {0x00, static_cast<std::uint8_t>(0xB0 | channel), 0x07, 0x64});
+    End(track);
+    return track;
+}
+
+Bytes MidiHeader(std::uint16_t trackCount, std::uint16_t division, std::uint16_t format) {
+    return Chunk("MThd", {static_cast<std::uint8_t>(format >> 8), static_cast<std::uint8_t>(format),
+                          static_cast<std::uint8_t>(trackCount >> 8),
+                          static_cast<std::uint8_t>(trackCount),
+                          static_cast<std::uint8_t>(division >> 8),
+                          static_cast<std::uint8_t>(division)});
+}
+
+Bytes MidiSequence::TrackChunk(std::size_t index) const {
+    return Chunk("MTrk", tracks[index].data);
+}
+
+Bytes MidiSequence::Joined() const {
+    Bytes all = header;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const Bytes chunk = TrackChunk(t);
+        all.insert(all.end(), chunk.begin(), chunk.end());
+    }
+    return all;
+}
+
+MidiSequence RealSequence(int trackCount, std::uint8_t seed, std::uint16_t division) {
+    MidiSequence sequence;
+    sequence.header = MidiHeader(static_cast<std::uint16_t>(trackCount), division);
+    if (trackCount > 0) sequence.tracks.push_back(ConductorData());
+    for (int t = 1; t < trackCount; ++t) {
+        sequence.tracks.push_back(NotesData(4 + (seed + t * 3) % 9,
+                                            static_cast<std::uint8_t>((t - 1) % 16), seed));
+    }
+    return sequence;
+}
+
+}  // namespace seqwright::test

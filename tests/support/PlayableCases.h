@@ -1,0 +1,33 @@
+#pragma once
+// The kinds of damage a playable copy is rebuilt from: each an All Sequence
+// file of real events whose sequence 2 is damaged, with what its copy
+// "smf_2 playable.mid" must hold.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ChunkBuilder.h"
+
+namespace seqwright::test {
+
+struct PlayableCase {
+    std::string name;
+    Bytes image;
+    Bytes copy;  // smf_2 playable.mid, byte for byte
+    // The account in short: "tracks 17; cut 9 at 1234; recovered 9;
+    // foreign 81; division replaced; header only", the parts that apply.
+    std::string account;
+};
+
+std::vector<PlayableCase> PlayableCases();
+
+// A file as the instrument writes it, then damaged by hand: 61 sequences,
+// one track length 37 bytes too long, one "MTrk" smashed to "MTrK", 81
+// foreign bytes before a header, the last 700 bytes cut off.
+Bytes RealLookingDamagedFile();
+
+// For test names in failure messages.
+void PrintTo(const PlayableCase& playableCase, std::ostream* out);
+
+}  // namespace seqwright::test
