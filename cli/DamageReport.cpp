@@ -44,9 +44,8 @@ void DamageReport::OnFileSkipped(OutputKind kind, std::int32_t number, const std
 }
 
 void DamageReport::OnPlayableCopy(std::int32_t number, const std::string& path,
-                                  const SalvageAccount& /*account*/) {
-    // ACCOUNT: keep the playable copy's account here (PlayableCopy).
-    Sequence(number).playable.push_back({path});
+                                  const SalvageAccount& account) {
+    Sequence(number).playable.push_back({path, account});
 }
 
 void DamageReport::OnSequence(const SequenceSettled& settled) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RunObserver.h"
+#include "Salvage.h"
 
 namespace seqwright::cli {
 
@@ -20,8 +21,7 @@ struct SkippedOutput {
 
 struct PlayableCopy {
     std::string path;
-    // ACCOUNT: a copy of the playable copy's SalvageAccount (tracks, cuts,
-    // bytes left out) goes here.
+    SalvageAccount account;
 };
 
 struct SequenceFindings {

@@ -83,8 +83,26 @@ Json SkippedJson(const std::vector<SkippedOutput>& skipped) {
 
 Json PlayableJson(const PlayableCopy& copy) {
     Json entry;
+    const SalvageAccount& account = copy.account;
     entry["path"] = Text(copy.path);
-    // ACCOUNT: the playable copy's account (tracks, cuts, bytes left out) goes here.
+    entry["format"] = account.format;
+    entry["division"] = account.division;
+    entry["original_format"] = account.originalFormat;
+    entry["format_replaced"] = account.formatReplaced;
+    entry["division_replaced"] = account.divisionReplaced;
+    entry["header_missing"] = account.headerMissing;
+    entry["header_cut"] = account.headerCut;
+    entry["foreign_bytes"] = account.foreignBytes;
+    entry["cut_bytes"] = account.cutBytes;
+    entry["tracks_left_out"] = account.tracksLeftOut;
+    entry["tracks"] = Json::array();
+    for (const TrackSalvage& track : account.tracks) {
+        entry["tracks"].push_back({{"offset", track.offset},
+                                   {"events", track.events},
+                                   {"id_recovered", track.idRecovered},
+                                   {"length_corrected", track.lengthCorrected},
+                                   {"cut_at", track.cut ? Json(track.cutAt) : Json(nullptr)}});
+    }
     return entry;
 }
 

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "PlayableLines.h"
+
 namespace seqwright::cli {
 
 namespace {
@@ -106,8 +108,8 @@ void SequenceLines(std::ostream& out, const SequenceFindings& sequence) {
     }
     out << ": " << Fate(sequence) << ".\n";
     for (const auto& copy : sequence.playable) {
-        out << "    Playable copy " << Quoted(copy.path) << ".\n";
-        // ACCOUNT: the playable copy's account (tracks, cuts, bytes left out) goes here.
+        out << "    Playable copy " << Quoted(copy.path) << ": " << PlayableSummary(copy.account)
+            << ".\n";
     }
 }
 

@@ -239,6 +239,45 @@ TEST_F(ReportTest, JsonLineFieldByField) {
     ExpectClaimedFilesExist(line);
 }
 
+// Under its sequence, each playable copy with what it holds; in the JSON the
+// same account field by field.
+TEST_F(ReportTest, PlayableCopyAccountUnderItsSequence) {
+    const std::string input = folder.Write("damaged.mfb", damaged);
+    const CliRun text = RunCliWith({"--playable", "--report", input});
+    EXPECT_EQ(text.status, 1);
+    const std::string report = ReportPart(text.out);
+    const std::string copy = folder.PathOf("smf_2 playable.mid");
+    // Filler is no event: every track is cut before its first byte.
+    EXPECT_NE(report.find("dropped, saved as \"" + folder.PathOf("smf_2.mid") +
+                          "\".\n    Playable copy \"" + copy +
+                          "\": 3 tracks; track 1 cut short at offset 416; track 2 cut short at "
+                          "offset 464; track 3 cut short at offset 482; 37 foreign bytes left "
+                          "out.\n  Sequence 3 at "),
+              std::string::npos)
+        << report;
+
+    const CliRun jsonRun = RunCliWith({"--playable", "--json", input});
+    EXPECT_EQ(jsonRun.status, 1);
+    const auto lines = JsonLines(jsonRun.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& sequence = lines[0]["sequences"][1];
+    EXPECT_EQ(sequence["files"], json::array({folder.PathOf("smf_2.mid"), copy}));
+    json expected = json::parse(R"([{
+        "format": 1, "division": 96, "original_format": 1, "format_replaced": false,
+        "division_replaced": false, "header_missing": false, "header_cut": false,
+        "foreign_bytes": 37, "cut_bytes": 25, "tracks_left_out": 0,
+        "tracks": [
+            {"offset": 408, "events": 0, "id_recovered": false, "length_corrected": false,
+             "cut_at": 416},
+            {"offset": 456, "events": 0, "id_recovered": false, "length_corrected": false,
+             "cut_at": 464},
+            {"offset": 474, "events": 0, "id_recovered": false, "length_corrected": false,
+             "cut_at": 482}]}])");
+    expected[0]["path"] = copy;
+    EXPECT_EQ(sequence["playable"], expected);
+    ExpectClaimedFilesExist(lines[0]);
+}
+
 TEST_F(ReportTest, JsonLinePerFileAndNothingElseOnStandardOutput) {
     const std::string sound = folder.Write("sound.mfb", Cat({s1, s3, test::Trailer()}));
     const std::string bad = folder.Write("bad.mfb", damaged);
