@@ -5,9 +5,12 @@
 
 #include "AbsolutePath.h"
 #include "CliArguments.h"
+#include "DamageReport.h"
+#include "JsonReport.h"
 #include "PlayableLines.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
+#include "TextReport.h"
 
 namespace seqwright::cli {
 
@@ -42,10 +45,17 @@ class ConsoleDisplay final : public RunDisplay {
     void RepaintPercentText() override {}
     void ShowNotice(std::string_view text) override {
         if (progress_ && !percent_.empty()) err_ << "\r\x1b[K" << std::flush;
-        out_ << text << '\n' << std::flush;
+        if (collected_ != nullptr) {
+            collected_->emplace_back(text);
+        } else {
+            out_ << text << '\n' << std::flush;
+        }
         percent_.clear();
     }
     bool Create1SeqTicked() override { return create1Seq_; }
+
+    // The notices go into the list instead of standard output.
+    void CollectNotices(std::vector<std::string>& notices) { collected_ = &notices; }
 
   private:
     std::ostream& out_;
@@ -54,7 +64,13 @@ class ConsoleDisplay final : public RunDisplay {
     bool create1Seq_;
     std::string fileName_;
     std::string percent_;
+    std::vector<std::string>* collected_ = nullptr;
 };
+
+int ExitStatusOf(const RepairResult& result) {
+    if (!result.ok) return kFailed;
+    return result.droppedCount > 0 || !result.trailerFound ? kSequencesLost : kAllKept;
+}
 
 }  // namespace
 
@@ -78,9 +94,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
         RepairOptions repair = repairOptions;
         repair.playableCopies = options.playable;
+        DamageReport damage;
+        if (options.report || options.json) repair.observers.push_back(&damage);
         PlayableLines playableLines(out);
         if (options.playable && !options.json) repair.observers.push_back(&playableLines);
+        std::vector<std::string> notices;
+        if (options.json) display.CollectNotices(notices);
         const RepairResult result = RepairFile(inputs[i], display, repair);
+        if (options.json) {
+            // Nothing but the JSON lines on standard output.
+            out << JsonLine({file, result, ExitStatusOf(result), notices, damage.Findings()})
+                << '\n'
+                << std::flush;
+            if (!result.ok) err << "seqwright-cli: " << result.failure << '\n' << std::flush;
+            status = std::max(status, ExitStatusOf(result));
+            continue;
+        }
         playableLines.Flush();
         if (!result.ok) {
             err << "seqwright-cli: " << result.failure << '\n' << std::flush;
@@ -91,6 +120,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             << "Track Count: " << result.trackCount << '\n'
             << "Header Count: " << result.headerCount << '\n'
             << std::flush;
+        if (options.report) WriteTextReport(out, file, damage.Findings());
         if (result.droppedCount > 0 || !result.trailerFound) {
             status = std::max<int>(status, kSequencesLost);
         }

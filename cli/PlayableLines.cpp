@@ -13,7 +13,7 @@ std::string Counted(std::int32_t count, const std::string& one, const std::strin
 
 }  // namespace
 
-std::string PlayableLine(const std::string& path, const SalvageAccount& account) {
+std::string PlayableSummary(const SalvageAccount& account) {
     std::vector<std::string> parts;
     const auto tracks = static_cast<std::int32_t>(account.tracks.size());
     parts.push_back(account.HeaderOnly() ? "the header alone, no track"
@@ -46,9 +46,13 @@ std::string PlayableLine(const std::string& path, const SalvageAccount& account)
         parts.push_back(Counted(account.tracksLeftOut, "further track", "further tracks") +
                         " left out: a header counts at most 65535");
     }
-    std::string line = "Saved \"" + path + "\": ";
-    for (std::size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "" : "; ") + parts[i];
-    return line + '.';
+    std::string summary;
+    for (std::size_t i = 0; i < parts.size(); ++i) summary += (i == 0 ? "" : "; ") + parts[i];
+    return summary;
+}
+
+std::string PlayableLine(const std::string& path, const SalvageAccount& account) {
+    return "Saved \"" + path + "\": " + PlayableSummary(account) + '.';
 }
 
 void PlayableLines::OnPlayableCopy(std::int32_t, const std::string& path,

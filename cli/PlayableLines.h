@@ -12,6 +12,9 @@
 
 namespace seqwright::cli {
 
+// What a copy holds, e.g. 16 tracks; track 9 cut short at offset 51234; 81
+// foreign bytes left out
+std::string PlayableSummary(const SalvageAccount& account);
 // e.g. Saved "/music/smf_2 playable.mid": 16 tracks; track 9 cut short at
 // offset 51234; 81 foreign bytes left out.
 std::string PlayableLine(const std::string& path, const SalvageAccount& account);

@@ -73,6 +73,7 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
     const auto ended = [&](WalkEnd how, std::int64_t where) {
         if (observer != nullptr) observer->OnWalkEnd(how, where);
     };
+    if (observer != nullptr) observer->OnWalkStart(imageLength);
 
     do {
         const auto at = static_cast<std::int32_t>(position);

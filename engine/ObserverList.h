@@ -16,6 +16,9 @@ class ObserverList final : public RunObserver {
     // list is empty, so that a plain run makes no calls at all.
     RunObserver* OrNull() { return observers_.empty() ? nullptr : this; }
 
+    void OnWalkStart(std::int32_t imageLength) override {
+        Each(&RunObserver::OnWalkStart, imageLength);
+    }
     void OnChunk(const ChunkMet& met) override { Each(&RunObserver::OnChunk, met); }
     void OnDamage(const DamageFound& damage) override { Each(&RunObserver::OnDamage, damage); }
     void OnWalkEnd(WalkEnd how, std::int64_t position) override {

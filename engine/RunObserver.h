@@ -63,6 +63,8 @@ class RunObserver {
   public:
     virtual ~RunObserver() = default;
 
+    // Once, before the first chunk: the length of the image walked.
+    virtual void OnWalkStart(std::int32_t /*imageLength*/) {}
     virtual void OnChunk(const ChunkMet&) {}
     virtual void OnDamage(const DamageFound&) {}
     virtual void OnWalkEnd(WalkEnd, std::int64_t /*position*/) {}

@@ -4,6 +4,7 @@
 
 #include "ChunkBuilder.h"
 #include "RecordingDisplay.h"
+#include "RecordingObserver.h"
 
 namespace seqwright {
 namespace {
@@ -143,6 +144,60 @@ TEST(ChunkWalk, ShowsPercentThenRepaintAtEveryStep) {
         EXPECT_EQ(display.events[i + 1], "repaint percent");
     }
     EXPECT_EQ(display.percents.front(), "0%");
+}
+
+std::vector<std::string> Observed(const Bytes& image) {
+    test::RecordingDisplay display;
+    RecordingHandler handler;
+    test::RecordingObserver observer;
+    WalkChunks(image, static_cast<std::int32_t>(image.size()), handler, display, &observer);
+    return observer.events;
+}
+
+TEST(ChunkWalkObserver, HearsEveryChunkEveryPlaceOfDamageAndTheEnd) {
+    const Bytes image = Cat({test::Filler(3), test::Header(),
+                             test::ChunkWithLength("MTrk", 2, test::Filler(12)),  // too short
+                             test::ChunkWithLength("MTrk", 12 + 20 + 6, test::Filler(12)),
+                             test::Track(), test::Track(), test::Trailer()});
+    EXPECT_EQ(Observed(image), (std::vector<std::string>{
+                                   "start 121",
+                                   "damage at 0 after none scan 1 found 3",
+                                   "chunk MThd@3 claims 6",
+                                   "chunk MTrk@17 claims 2",
+                                   "damage at 27 after MTrk@17 claims 2 scan 18 found 37",
+                                   "chunk MTrk@37 claims 38",
+                                   "damage at 83 after MTrk@37 claims 38 scan 38 found 57",
+                                   "chunk MTrk@57 claims 12",
+                                   "chunk MTrk@77 claims 12",
+                                   "chunk MPly@97 claims 16",
+                                   "end trailer 97",
+                               }));
+}
+
+TEST(ChunkWalkObserver, HearsHowAWalkWithoutTrailerEnds) {
+    struct Case {
+        const char* what;
+        Bytes image;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"length past the end",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 1000, test::Filler(4))}),
+         {"start 26", "chunk MThd@0 claims 6", "chunk MTrk@14 claims 1000", "end past-image 1022"}},
+        {"header cut short",
+         Cat({test::Header(), {'M', 'T', 'r', 'k', 0, 0}}),
+         {"start 20", "chunk MThd@0 claims 6", "chunk MTrk@14 claims none", "end header-cut 14"}},
+        {"no further id",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 2, test::Filler(12))}),
+         {"start 34", "chunk MThd@0 claims 6", "chunk MTrk@14 claims 2",
+          "damage at 24 after MTrk@14 claims 2 scan 15 found none", "end no-id 24"}},
+        {"only foreign bytes",
+         test::Filler(9),
+         {"start 9", "damage at 0 after none scan 1 found none", "end no-id 0"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Observed(c.image), c.events) << c.what;
+    }
 }
 
 TEST(PercentText, TruncatesNeverRoundsUp) {

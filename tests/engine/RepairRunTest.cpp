@@ -14,6 +14,7 @@
 #include "ChunkBuilder.h"
 #include "FileSystem.h"
 #include "RecordingDisplay.h"
+#include "RecordingObserver.h"
 #include "TempFolder.h"
 
 namespace seqwright {
@@ -108,6 +109,88 @@ TEST(RepairRun, TwoRunsInARowStartAfresh) {
               "will be retained as file \"" +
                   fs::PathForNotice(folder.PathOf("smf_1.mid")) + "\"");
     EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_1.mid")), test::Sequence(2));
+}
+
+class RepairObserved : public ::testing::Test {
+  protected:
+    std::vector<std::string> Outcomes(const std::string& name, const Bytes& image) {
+        const std::string input = folder.Write(name, image);
+        test::RecordingObserver observer;
+        second.events.clear();
+        RepairOptions options;
+        options.observers = {&observer, &second};
+        result = RepairFile(input, display, options);
+        EXPECT_EQ(second.events, observer.events);  // every observer hears every call
+        return observer.Outcomes();
+    }
+    std::string Size(const Bytes& bytes) const { return std::to_string(bytes.size()); }
+
+    test::TempFolder folder;
+    test::RecordingDisplay display;
+    test::RecordingObserver second;
+    RepairResult result;
+    const Bytes s1 = test::Sequence(17, 1);
+    const Bytes s3 = test::Sequence(17, 3);
+};
+
+TEST_F(RepairObserved, EachSequenceAfterItsFilesThenTrailerThenFixed) {
+    // Its header claims 17 tracks, only 16 follow.
+    Bytes s2 = test::Header(17);
+    for (int t = 0; t < 16; ++t) s2 = Cat({s2, test::Track(8, static_cast<std::uint8_t>(t))});
+    const Bytes image = Cat({s1, s2, s3, test::Trailer(16)});
+    const auto at2 = Size(s1), at3 = Size(Cat({s1, s2})), atTrailer = Size(Cat({s1, s2, s3}));
+    EXPECT_EQ(Outcomes("a.mfb", image),
+              (std::vector<std::string>{
+                  "sequence 1 @0 len " + Size(s1) + " tracks 17 header 17 kept",
+                  "written sequence 2 " + folder.PathOf("smf_2.mid"),
+                  "sequence 2 @" + at2 + " len " + Size(s2) + " tracks 16 header 17 dropped",
+                  "sequence 3 @" + at3 + " len " + Size(s3) + " tracks 17 header 17 kept",
+                  "trailer @" + atTrailer + " claims 16 wrote 24",
+                  "end trailer " + atTrailer,
+                  "written fixed 0 " + folder.PathOf("a FIXED.mfb"),
+              }));
+}
+
+TEST_F(RepairObserved, SkippedFileAndSequenceWithoutTrailer) {
+    // Named like the first sequence file, the input is never written.
+    display.ticked = true;
+    EXPECT_EQ(Outcomes("smf_1.mid", Cat({s1, s3})),
+              (std::vector<std::string>{
+                  "skipped sequence 1 " + folder.PathOf("smf_1.mid") +
+                      ": it is the input file itself",
+                  "sequence 1 @0 len " + Size(s1) + " tracks 17 header 17 kept",
+                  "end past-image " + Size(Cat({s1, s3})),
+                  "written sequence 2 " + folder.PathOf("smf_2.mid"),
+                  "sequence 2 @" + Size(s1) + " len " + Size(s3) +
+                      " tracks 17 header 17 dropped no-trailer",
+                  "written fixed 0 " + folder.PathOf("smf_1 FIXED.mfb"),
+              }));
+}
+
+TEST_F(RepairObserved, TrailerCutShortByTheEnd) {
+    const auto at = Size(s1);
+    const struct {
+        Bytes tail;
+        std::string heard;
+    } cases[] = {
+        {test::ChunkWithLength("MPly", 500, test::Filler(20)), "claims 500 wrote 28"},
+        {{'M', 'P', 'l', 'y', 0, 0}, "claims none wrote 6"},
+    };
+    for (const auto& c : cases) {
+        const auto outcomes = Outcomes("a.mfb", Cat({s1, c.tail}));
+        ASSERT_EQ(outcomes.size(), 4u);
+        EXPECT_EQ(outcomes[1], "trailer @" + at + ' ' + c.heard);
+    }
+}
+
+TEST_F(RepairObserved, StoppedRunClaimsNoFixedFile) {
+    std::filesystem::create_directory(test::FromUtf8(folder.PathOf("smf_2.mid")));
+    EXPECT_EQ(Outcomes("a.mfb", Cat({s1, test::Sequence(3), s3, test::Trailer()})),
+              (std::vector<std::string>{
+                  "sequence 1 @0 len " + Size(s1) + " tracks 17 header 17 kept",
+                  "end output-failed " + Size(Cat({s1, test::Sequence(3)})),
+              }));
+    EXPECT_FALSE(result.ok);
 }
 
 // Large enough to be mapped, where the kept runs go from the input file to

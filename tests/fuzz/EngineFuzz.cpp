@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MemoryFileSystem.h"
+#include "ObserverCheck.h"
 #include "PathParts.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
@@ -213,10 +214,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     seqwright::memfs::Reset();
     seqwright::memfs::Put(kInput, image);
     FuzzDisplay display(pattern);
+    seqwright::fuzz::ObserverCheck observer(image, Check);
     seqwright::RepairOptions options;
+    options.observers = {&observer};
     options.playableCopies = true;
     const seqwright::RepairResult result = seqwright::RepairFile(kInput, display, options);
     Check(result.ok, "repair failed: " + result.failure);
+    observer.Finish([](const std::string& path) {
+        const auto* file = seqwright::memfs::Find(path);
+        return file == nullptr ? std::int64_t{-1} : static_cast<std::int64_t>(file->bytes.size());
+    });
 
     const Expected expected = ReadNaively(image, pattern);
     Check(result.trackCount == expected.trackCount, "track count");

@@ -1,0 +1,14 @@
+#pragma once
+// The plain-text damage report of one repaired file, for a person to read:
+// every place of damage, every sequence, the trailer chunk and the totals.
+
+#include <iosfwd>
+#include <string>
+
+#include "DamageReport.h"
+
+namespace seqwright::cli {
+
+void WriteTextReport(std::ostream& out, const std::string& input, const RunFindings& findings);
+
+}  // namespace seqwright::cli

@@ -1,0 +1,126 @@
+#pragma once
+// An observer for the fuzz target that checks every call of a run against
+// the image and against the calls before it: chunks where their ids are,
+// places of damage where none is, sequences that follow one another, files
+// as long as their sequences, one end, and the FIXED file made of the kept
+// sequences and the trailer chunk.
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RunObserver.h"
+
+namespace seqwright::fuzz {
+
+class ObserverCheck final : public RunObserver {
+  public:
+    using Check = void (*)(bool, const std::string&);
+    ObserverCheck(const std::vector<std::uint8_t>& image, Check check)
+        : image_(image), check_(check) {}
+
+    void OnWalkStart(std::int32_t imageLength) override {
+        check_(!started_ && imageLength == static_cast<std::int64_t>(image_.size()), "walk start");
+        started_ = true;
+    }
+    void OnChunk(const ChunkMet& met) override {
+        Walking("chunk");
+        const char* id = met.id == ChunkId::Track    ? "MTrk"
+                         : met.id == ChunkId::Header ? "MThd"
+                                                     : "MPly";
+        check_(IdAt(met.offset) && std::memcmp(image_.data() + met.offset, id, 4) == 0,
+               "chunk id at " + std::to_string(met.offset));
+        check_(met.claimedLength.has_value() == (met.offset + 8 <= Length()),
+               "claimed length of a chunk");
+        lastChunk_ = met.offset;
+    }
+    void OnDamage(const DamageFound& damage) override {
+        Walking("damage");
+        check_(!IdAt(damage.at), "damage where an id is");
+        const std::int64_t from = damage.afterChunk ? damage.afterChunk->offset + 1 : 1;
+        check_(damage.scanFrom == from, "scan start");
+        check_((damage.afterChunk ? damage.afterChunk->offset : -1) == lastChunk_,
+               "damage after the last chunk met");
+        if (damage.found) {
+            check_(*damage.found >= from && IdAt(*damage.found), "id found");
+            for (std::int64_t at = from; at < *damage.found; ++at)
+                check_(!IdAt(at), "an id the scan passed");
+        }
+    }
+    void OnWalkEnd(WalkEnd, std::int64_t) override {
+        Walking("end");
+        ended_ = true;
+    }
+    void OnFileWritten(OutputKind kind, std::int32_t number, const std::string& path) override {
+        if (kind == OutputKind::Fixed) {
+            check_(ended_ && !fixed_, "FIXED file once, after the walk");
+            fixed_ = true;
+            fixedPath_ = path;
+            return;
+        }
+        check_(number == settled_ + 1, "file of the sequence being settled");
+        // A playable copy is rebuilt, not cut out: it holds at least a header chunk.
+        (kind == OutputKind::Playable ? playableFiles_ : sequenceFiles_)[number] = path;
+    }
+    void OnSequence(const SequenceSettled& s) override {
+        check_(s.number == ++settled_, "sequence numbers in order");
+        check_(s.offset == nextOffset_ || nextOffset_ == 0, "sequences follow one another");
+        check_(s.offset >= 0 && s.length > 0 && s.offset + std::int64_t{s.length} <= Length(),
+               "sequence inside the image");
+        check_(s.kept == (s.tracks == 17 && s.endedByTrailer), "kept exactly with 17 tracks");
+        nextOffset_ = s.offset + s.length;
+        settledLengths_[s.number] = s.length;
+        if (s.kept) keptBytes_ += s.length;
+    }
+    void OnTrailer(const TrailerCopied& copied) override {
+        check_(!trailer_ && IdAt(copied.offset), "trailer at its id");
+        check_(copied.offset + std::int64_t{copied.writtenLength} <= Length(), "trailer inside");
+        trailer_ = true;
+        keptBytes_ += copied.writtenLength;
+    }
+
+    // After the run: every sequence file as long as its sequence, the FIXED
+    // file as long as what was kept. fileSize gives -1 for a missing file.
+    template <typename FileSize>
+    void Finish(FileSize fileSize) const {
+        check_(started_ && ended_ && fixed_, "a run from start to FIXED file");
+        for (const auto& [number, path] : sequenceFiles_) {
+            const auto settled = settledLengths_.find(number);
+            check_(settled != settledLengths_.end() && fileSize(path) == settled->second,
+                   "length of " + path);
+        }
+        for (const auto& [number, path] : playableFiles_) {
+            check_(sequenceFiles_.count(number) == 1 && fileSize(path) >= 14,
+                   "playable copy beside its sequence file: " + path);
+        }
+        check_(fileSize(fixedPath_) == keptBytes_, "FIXED file of the kept sequences");
+    }
+
+  private:
+    std::int64_t Length() const { return static_cast<std::int64_t>(image_.size()); }
+    bool IdAt(std::int64_t at) const {
+        if (at < 0 || at + 4 > Length()) return false;
+        const auto* id = image_.data() + at;
+        return std::memcmp(id, "MTrk", 4) == 0 || std::memcmp(id, "MThd", 4) == 0 ||
+               std::memcmp(id, "MPly", 4) == 0;
+    }
+    void Walking(const char* what) const {
+        check_(started_ && !ended_, std::string(what) + " outside the walk");
+    }
+
+    const std::vector<std::uint8_t>& image_;
+    Check check_;
+    bool started_ = false, ended_ = false, fixed_ = false, trailer_ = false;
+    std::int64_t lastChunk_ = -1;
+    std::int32_t settled_ = 0;
+    std::int64_t nextOffset_ = 0;
+    std::int64_t keptBytes_ = 0;
+    std::map<std::int32_t, std::string> sequenceFiles_;
+    std::map<std::int32_t, std::string> playableFiles_;
+    std::map<std::int32_t, std::int64_t> settledLengths_;
+    std::string fixedPath_;
+};
+
+}  // namespace seqwright::fuzz
