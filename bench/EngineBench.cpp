@@ -15,26 +15,13 @@
 #include "FileSystem.h"
 #include "OutputFile.h"
 #include "RepairRun.h"
+#include "SilentDisplay.h"
 
 namespace {
 
 using seqwright::bench::FixtureKind;
 
 constexpr std::uint64_t kImageBytes = 4 << 20;
-
-class NullDisplay final : public seqwright::RunDisplay {
-  public:
-    void BusyPointerOn() override {}
-    void BusyPointerOff() override {}
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    void SetStatusText(std::string_view) override {}
-    void RepaintStatusText() override {}
-    void SetPercentText(std::string_view) override {}
-    void RepaintPercentText() override {}
-    void ShowNotice(std::string_view) override {}
-    bool Create1SeqTicked() override { return false; }
-};
 
 class CountingHandler final : public seqwright::ChunkHandler {
   public:
@@ -96,7 +83,7 @@ std::string InputFile(FixtureKind kind) {
 
 void BM_Walk(benchmark::State& state, FixtureKind kind) {
     const auto& image = Image(kind);
-    NullDisplay display;
+    seqwright::SilentDisplay display;
     CountingHandler handler;
     for (auto _ : state) {
         handler = CountingHandler();
@@ -114,7 +101,7 @@ void BM_Walk(benchmark::State& state, FixtureKind kind) {
 
 void BM_Repair(benchmark::State& state, FixtureKind kind) {
     const std::string input = InputFile(kind);
-    NullDisplay display;
+    seqwright::SilentDisplay display;
     seqwright::RepairResult result;
     for (auto _ : state) {
         result = seqwright::RepairFile(input, display);

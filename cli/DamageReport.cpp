@@ -93,16 +93,4 @@ bool NothingToReport(const RunFindings& findings) {
         });
 }
 
-const char* IdText(ChunkId id) {
-    switch (id) {
-        case ChunkId::Track:
-            return "MTrk";
-        case ChunkId::Header:
-            return "MThd";
-        case ChunkId::Trailer:
-            return "MPly";
-    }
-    return "";
-}
-
 }  // namespace seqwright::cli

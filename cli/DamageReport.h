@@ -94,6 +94,4 @@ Totals TotalsOf(const RunFindings& findings);
 // trailer chunk, every sequence kept and no file written but the FIXED one.
 bool NothingToReport(const RunFindings& findings);
 
-const char* IdText(ChunkId id);
-
 }  // namespace seqwright::cli

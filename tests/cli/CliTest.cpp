@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ChunkBuilder.h"
+#include "CliRun.h"
 #include "FileSystem.h"
 #include "SeqwrightVersion.h"
 #include "TempFolder.h"
@@ -18,17 +19,8 @@ namespace {
 
 using test::Cat;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCliWith(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = cli::RunCli(args, out, err, false);
-    return {status, out.str(), err.str()};
-}
+using test::CliRun;
+using test::RunCliWith;
 
 class CliTest : public ::testing::Test {
   protected:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ChunkBuilder.h"
+#include "CliRun.h"
 #include "CliApp.h"
 #include "FileSystem.h"
 #include "PathParts.h"
@@ -22,17 +23,8 @@ namespace {
 using test::Bytes;
 using test::Cat;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCliWith(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = cli::RunCli(args, out, err, false);
-    return {status, out.str(), err.str()};
-}
+using test::CliRun;
+using test::RunCliWith;
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ChunkBuilder.h"
+#include "CliRun.h"
 #include "CliApp.h"
 #include "FileSystem.h"
 #include "TempFolder.h"
@@ -20,17 +21,8 @@ using nlohmann::json;
 using test::Bytes;
 using test::Cat;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunCliWith(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = cli::RunCli(args, out, err, false);
-    return {status, out.str(), err.str()};
-}
+using test::CliRun;
+using test::RunCliWith;
 
 // Every line of standard output, each parsed as one JSON object.
 std::vector<json> JsonLines(const std::string& out) {

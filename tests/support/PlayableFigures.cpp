@@ -14,7 +14,7 @@
 #include "ChunkBuilder.h"
 #include "MidiBuilder.h"
 #include "RepairRun.h"
-#include "RunDisplay.h"
+#include "SilentDisplay.h"
 #include "RunObserver.h"
 #include "Salvage.h"
 #include "TempFolder.h"
@@ -65,20 +65,6 @@ struct Tally {
     int tracks = 0;
     long events = 0;
     long kept = 0;
-};
-
-class Silent final : public RunDisplay {
-  public:
-    void BusyPointerOn() override {}
-    void BusyPointerOff() override {}
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    void SetStatusText(std::string_view) override {}
-    void RepaintStatusText() override {}
-    void SetPercentText(std::string_view) override {}
-    void RepaintPercentText() override {}
-    void ShowNotice(std::string_view) override {}
-    bool Create1SeqTicked() override { return false; }
 };
 
 // Events kept, by the input offset of the track chunk they came from, and
@@ -262,7 +248,7 @@ int main(int argc, char** argv) {
         const std::string file = folder + "/" + std::to_string(f) + "/damaged.mfb";
         std::filesystem::create_directories(test::FromUtf8(folder + "/" + std::to_string(f)));
         test::WriteBytes(file, image);
-        Silent display;
+        seqwright::SilentDisplay display;
         KeptEvents kept;
         RepairOptions options;
         options.playableCopies = true;

@@ -9,20 +9,8 @@ std::string Or(const std::optional<Number>& value, const char* none = "none") {
     return value ? std::to_string(*value) : none;
 }
 
-std::string IdOf(ChunkId id) {
-    switch (id) {
-        case ChunkId::Track:
-            return "MTrk";
-        case ChunkId::Header:
-            return "MThd";
-        case ChunkId::Trailer:
-            return "MPly";
-    }
-    return "?";
-}
-
 std::string MetText(const ChunkMet& met) {
-    return IdOf(met.id) + '@' + std::to_string(met.offset) + " claims " + Or(met.claimedLength);
+    return std::string(IdText(met.id)) + '@' + std::to_string(met.offset) + " claims " + Or(met.claimedLength);
 }
 
 std::string KindText(OutputKind kind) {

@@ -1,0 +1,23 @@
+#pragma once
+// A display that shows nothing and never ticks "Create 1-SEQ": for runs that
+// no one watches (benchmarks, batch measurements).
+
+#include "RunDisplay.h"
+
+namespace seqwright {
+
+class SilentDisplay final : public RunDisplay {
+  public:
+    void BusyPointerOn() override {}
+    void BusyPointerOff() override {}
+    void ShowProgress() override {}
+    void CloseProgress() override {}
+    void SetStatusText(std::string_view) override {}
+    void RepaintStatusText() override {}
+    void SetPercentText(std::string_view) override {}
+    void RepaintPercentText() override {}
+    void ShowNotice(std::string_view) override {}
+    bool Create1SeqTicked() override { return false; }
+};
+
+}  // namespace seqwright
