@@ -169,14 +169,9 @@ void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
 }
 
 bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
-    switch (WriteSequenceFile(OutputKind::Sequence, SequenceFilePath(), sequence)) {
-        case WriteOutcome::Failed:
-            return false;
-        case WriteOutcome::Skipped:
-            return true;
-        case WriteOutcome::Written:
-            break;
-    }
+    const WriteOutcome outcome =
+        WriteSequenceFile(OutputKind::Sequence, SequenceFilePath(), sequence);
+    if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
     return !options_->playableCopies || WritePlayableCopy(sequence);
 }
 
@@ -191,14 +186,8 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
     }
     const SalvagedSequence salvaged = SalvageSequence(sequence, layout, sequenceStart_);
     const std::string path = PlayableCopyPath();
-    switch (WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes)) {
-        case WriteOutcome::Failed:
-            return false;
-        case WriteOutcome::Skipped:
-            return true;
-        case WriteOutcome::Written:
-            break;
-    }
+    const WriteOutcome outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes);
+    if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
     if (observer_ != nullptr) observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
     return true;
 }

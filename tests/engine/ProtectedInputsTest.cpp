@@ -77,18 +77,20 @@ class ProtectedInputsTest : public ::testing::Test {
     test::RecordingDisplay display;
 };
 
+// A second name of the input, or of another input of the same command.
+constexpr struct {
+    const char* what;
+    bool linkToInput;
+    const char* reason;
+} kLinkCases[] = {
+    {"hard link to the input", true, "the input file itself"},
+    {"hard link to another input", false, "another input file"},
+};
+
 // The FIXED path names a protected file: the run writes nothing at all, and
 // the older "FIXED file" is neither cleared of its mode nor deleted.
 TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
-    const struct {
-        const char* what;
-        bool linkToInput;
-        const char* reason;
-    } cases[] = {
-        {"hard link to the input", true, "the input file itself"},
-        {"hard link to another input", false, "another input file"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kLinkCases) {
         SCOPED_TRACE(c.what);
         Fresh();
         Link(c.linkToInput ? input : other, "a FIXED.mfb");
@@ -119,15 +121,7 @@ TEST_F(ProtectedInputsTest, AnotherInputAtTheFixedPathIsNeverReplaced) {
 // A sequence file's name that is an input: skipped with one notice, and the
 // dropped-sequence notice promises no file.
 TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
-    const struct {
-        const char* what;
-        bool linkToInput;
-        const char* reason;
-    } cases[] = {
-        {"hard link to the input", true, "the input file itself"},
-        {"hard link to another input", false, "another input file"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kLinkCases) {
         SCOPED_TRACE(c.what);
         Fresh();
         Link(c.linkToInput ? input : other, "smf_2.mid");
