@@ -14,4 +14,9 @@ std::int32_t ReadBigEndian(std::span<const std::uint8_t> image, std::int32_t off
     return static_cast<std::int32_t>(value > kMax ? kMax : value);
 }
 
+std::uint32_t ReadUint32(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return (std::uint32_t{bytes[offset]} << 24) | (std::uint32_t{bytes[offset + 1]} << 16) |
+           (std::uint32_t{bytes[offset + 2]} << 8) | std::uint32_t{bytes[offset + 3]};
+}
+
 }  // namespace seqwright::ByteWork

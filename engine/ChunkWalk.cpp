@@ -44,9 +44,7 @@ ChunkMet MetAt(std::span<const std::uint8_t> image, ChunkKind kind, std::int64_t
                                              : ChunkId::Trailer,
                  static_cast<std::int32_t>(offset), std::nullopt};
     if (offset + 8 <= static_cast<std::int64_t>(image.size())) {
-        const auto* field = image.data() + offset + 4;
-        met.claimedLength = (std::uint32_t{field[0]} << 24) | (std::uint32_t{field[1]} << 16) |
-                            (std::uint32_t{field[2]} << 8) | std::uint32_t{field[3]};
+        met.claimedLength = ByteWork::ReadUint32(image, static_cast<std::size_t>(offset) + 4);
     }
     return met;
 }
@@ -81,8 +79,10 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
         display.RepaintPercentText();
 
         const ChunkKind kind = KindAt(image, position);
+        std::optional<ChunkMet> met;
         if (observer != nullptr && kind != ChunkKind::Unknown) {
-            observer->OnChunk(MetAt(image, kind, position));
+            met = MetAt(image, kind, position);
+            observer->OnChunk(*met);
         }
         switch (kind) {
             case ChunkKind::Track:
@@ -121,7 +121,7 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
         }
 
         previousChunkStart = position;
-        if (observer != nullptr) previousChunk = MetAt(image, kind, position);
+        previousChunk = met;
         // A header cut short by the end of the image has no length to follow.
         if (position + 8 > imageLength) {
             ended(WalkEnd::HeaderCut, position);

@@ -42,10 +42,6 @@ bool IsFolder(const std::string& path);
 
 bool RemoveFile(const std::string& path);
 
-// Which file a path names, through links; not known when nothing is there
-// or the test fails.
-FileIdentity IdentityOf(const std::string& path);
-
 // False, with the reason, when a file at the path is sure to refuse being
 // replaced: on Windows a file that another program holds open without
 // letting others delete it. Nothing there, or nothing known against it: true.

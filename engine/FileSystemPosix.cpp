@@ -106,11 +106,6 @@ bool RemoveFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-FileIdentity IdentityOf(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
-}
-
 // Replacing a name takes only the folder's permission; but a file that its
 // owner made read-only is not replaced, as on Windows. A link is replaced
 // whatever it names.

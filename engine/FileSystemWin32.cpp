@@ -89,17 +89,6 @@ bool IsFolder(const std::string& path) { return IsFolder(AttributesOf(WidePath(p
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
 
-FileIdentity IdentityOf(const std::string& path) {
-    // No access asked for, so nothing that others hold open stands in the way.
-    HANDLE file = ::CreateFileW(WidePath(path).c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    const FileIdentity identity = IdentityOf(file);
-    ::CloseHandle(file);
-    return identity;
-}
-
 bool CanReplace(const std::string& path, std::string& reason) {
     // The move asks for delete access to what it replaces, as this does.
     HANDLE file = ::CreateFileW(

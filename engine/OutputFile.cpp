@@ -22,7 +22,7 @@ fs::NativeFile::OpenStatus OutputFile::Open(const std::string& path,
     path_ = path;
     pending_ = {};
     moveFailed_ = false;
-    if (fs::IdentityOf(path).SameAs(protect)) return fs::NativeFile::OpenStatus::IsProtected;
+    if (fs::IdentityOfFile(path).SameAs(protect)) return fs::NativeFile::OpenStatus::IsProtected;
     if (fs::IsFolder(path)) {
         reason_ = "a folder of that name is in the way";
         return fs::NativeFile::OpenStatus::Failed;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ByteWork.h"
 #include "MidiEvents.h"
 
 namespace seqwright {
@@ -15,11 +16,6 @@ constexpr std::size_t kChunkHeader = 8;
 constexpr std::size_t kHeaderData = 6;
 constexpr std::size_t kMaxTracks = 65535;
 constexpr std::uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
-
-std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-}
 
 std::uint16_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
@@ -41,7 +37,7 @@ void Put32At(Bytes& out, std::size_t at, std::uint32_t value) {
 // field the end cuts off claims nothing.
 std::uint64_t ClaimedEnd(std::span<const std::uint8_t> bytes, std::size_t offset) {
     if (offset + kChunkHeader > bytes.size()) return bytes.size();
-    return offset + kChunkHeader + std::uint64_t{Read32(bytes, offset + 4)};
+    return offset + kChunkHeader + std::uint64_t{ByteWork::ReadUint32(bytes, offset + 4)};
 }
 
 struct Place {
@@ -80,7 +76,7 @@ std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const Sequen
         if (f < found.size() && found[f] == candidate) continue;
         const std::size_t next = f < found.size() ? found[f] : size;
         if (candidate < claimedUpTo ||
-            candidate + kChunkHeader + std::uint64_t{Read32(bytes, candidate + 4)} != next)
+            candidate + kChunkHeader + std::uint64_t{ByteWork::ReadUint32(bytes, candidate + 4)} != next)
             continue;
         places.push_back({candidate, true});
         claimedUpTo = next;

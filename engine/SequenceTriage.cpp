@@ -76,8 +76,7 @@ void SequenceTriage::TrailerFound(std::int32_t offset) {
         TrailerCopied copied{offset, std::nullopt, static_cast<std::int32_t>(size)};
         if (available >= 8) {
             copied.claimedLength =
-                static_cast<std::uint32_t>(ByteWork::ReadBigEndian(image_, offset + 4, 2)) << 16 |
-                static_cast<std::uint32_t>(ByteWork::ReadBigEndian(image_, offset + 6, 2));
+                ByteWork::ReadUint32(image_, static_cast<std::size_t>(offset) + 4);
         }
         observer_->OnTrailer(copied);
     }

@@ -66,6 +66,14 @@ check_killed() {
     rm -rf "$folder"
 }
 
+# A run that ended before it could be killed: counted in finished, and it
+# must have left what a whole run leaves.
+check_finished() {
+    finished=$((finished + 1))
+    diff -r "$1" "$2" >/dev/null || fail "a run that finished differs from a whole run"
+    rm -rf "$1"
+}
+
 # Prints what the kills left, by how often.
 report_left() {
     local state

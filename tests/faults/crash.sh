@@ -84,9 +84,7 @@ for ((i = 1; i <= points; i++)); do
     if [ "$status" -eq 137 ]; then
         check_killed "killed after $delay s" "$folder" "$work/large" "$work/large.pristine"
     else
-        finished=$((finished + 1))
-        diff -r "$folder" "$work/large" >/dev/null || fail "a run that finished differs from a whole run"
-        rm -rf "$folder"
+        check_finished "$folder" "$work/large"
     fi
 done
 echo "large input: a whole run took $((length / 1000000)) ms; $points kill points, $finished of them after the run had finished"

@@ -47,9 +47,7 @@ for ((i = 1; i <= points; i++)); do
         check_killed "terminated after $((length * i / (points + 1))) ms" "$folder" "$work/large" \
             "$work/large.pristine"
     else
-        finished=$((finished + 1))
-        diff -r "$folder" "$work/large" >/dev/null || fail "a run that finished differs from a whole run"
-        rm -rf "$folder"
+        check_finished "$folder" "$work/large"
     fi
 done
 echo "large input: a whole run took $length ms; $points points, $finished of them after the run had finished"

@@ -99,11 +99,6 @@ bool RemoveFile(const std::string& path) {
     return true;
 }
 
-FileIdentity IdentityOf(const std::string& path) {
-    const memfs::File* file = memfs::Find(path);
-    return file == nullptr ? FileIdentity{} : FileIdentity{1, file->node, true};
-}
-
 bool CanReplace(const std::string& path, std::string& reason) {
     if (!Listed(TheVolume().undeletable, path)) return true;
     reason = "the file is in use";
