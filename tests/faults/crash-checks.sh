@@ -82,3 +82,14 @@ report_left() {
         printf '  %s: %d\n' "$state" "${#LEFT[$state]}"
     done | sort -t, -k1,1 -k2n -k3n
 }
+
+# end_checks INPUT PRISTINE SUMMARY: the input must be as it was; exits 1 on
+# any failure, else prints SUMMARY.
+end_checks() {
+    cmp -s "$1" "$2" || fail "the large input changed"
+    if [ "$failures" -gt 0 ]; then
+        echo "$failures crash check(s) failed"
+        exit 1
+    fi
+    echo "$3"
+}

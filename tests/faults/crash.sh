@@ -110,9 +110,5 @@ for round in 1 2 3; do
     rm -rf "$folder"
 done
 
-cmp -s "$work/large.mfb" "$work/large.pristine" || fail "the large input changed"
-if [ "$failures" -gt 0 ]; then
-    echo "$failures crash check(s) failed"
-    exit 1
-fi
-echo "all crash checks passed ($STEP_POINTS kill points at steps, $KILL_POINTS by SIGKILL)"
+end_checks "$work/large.mfb" "$work/large.pristine" \
+    "all crash checks passed ($STEP_POINTS kill points at steps, $KILL_POINTS by SIGKILL)"

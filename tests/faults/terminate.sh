@@ -53,9 +53,5 @@ done
 echo "large input: a whole run took $length ms; $points points, $finished of them after the run had finished"
 report_left
 
-cmp -s "$work/large.mfb" "$work/large.pristine" || fail "the large input changed"
-if [ "$failures" -gt 0 ]; then
-    echo "$failures crash check(s) failed"
-    exit 1
-fi
-echo "all crash checks passed ($KILL_POINTS points ended by TerminateProcess)"
+end_checks "$work/large.mfb" "$work/large.pristine" \
+    "all crash checks passed ($KILL_POINTS points ended by TerminateProcess)"
