@@ -27,20 +27,17 @@ SequenceFindings& DamageReport::Sequence(std::int32_t number) {
 }
 
 void DamageReport::OnFileWritten(OutputKind kind, std::int32_t number, const std::string& path) {
-    if (kind == OutputKind::Fixed) {
-        findings_.fixedWritten = path;
-        return;
-    }
-    Sequence(number).files.push_back(path);
+    // The FIXED path is in the repair's result.
+    if (kind != OutputKind::Fixed) Sequence(number).files.push_back(path);
 }
 
 void DamageReport::OnFileSkipped(OutputKind kind, std::int32_t number, const std::string& path,
                                  const std::string& why) {
     if (kind == OutputKind::Fixed) {
-        findings_.otherSkipped.push_back({kind, path, why});
+        findings_.otherSkipped.push_back({path, why});
         return;
     }
-    Sequence(number).skipped.push_back({kind, path, why});
+    Sequence(number).skipped.push_back({path, why});
 }
 
 void DamageReport::OnPlayableCopy(std::int32_t number, const std::string& path,
@@ -69,6 +66,11 @@ std::int64_t BytesTooLong(const DamageFound& damage) {
     return std::max<std::int64_t>(0, std::int64_t{damage.at} - *damage.found);
 }
 
+bool TrailerCutShort(const TrailerCopied& trailer) {
+    return !trailer.claimedLength ||
+           trailer.writtenLength < 8 + std::int64_t{*trailer.claimedLength};
+}
+
 Totals TotalsOf(const RunFindings& findings) {
     Totals totals;
     for (const auto& sequence : findings.sequences) {
@@ -83,9 +85,7 @@ Totals TotalsOf(const RunFindings& findings) {
 
 bool NothingToReport(const RunFindings& findings) {
     if (!findings.damage.empty() || findings.end != WalkEnd::Trailer) return false;
-    if (!findings.trailer || !findings.trailer->claimedLength ||
-        findings.trailer->writtenLength != 8 + std::int64_t{*findings.trailer->claimedLength})
-        return false;
+    if (!findings.trailer || TrailerCutShort(*findings.trailer)) return false;
     if (!findings.otherSkipped.empty()) return false;
     return std::all_of(
         findings.sequences.begin(), findings.sequences.end(), [](const SequenceFindings& s) {

@@ -14,7 +14,6 @@
 namespace seqwright::cli {
 
 struct SkippedOutput {
-    OutputKind kind;
     std::string path;
     std::string why;
 };
@@ -49,7 +48,6 @@ struct RunFindings {
     std::vector<SequenceFindings> sequences;
     std::vector<SkippedOutput> otherSkipped;  // outputs of no sequence
     std::optional<TrailerCopied> trailer;
-    std::optional<std::string> fixedWritten;
 };
 
 class DamageReport final : public RunObserver {
@@ -81,6 +79,10 @@ DamageMeaning MeaningOf(const DamageFound& damage);
 std::int64_t BytesSteppedOver(const DamageFound& damage, std::int32_t imageLength);
 // How far a length too long pointed beyond the id found; 0 otherwise.
 std::int64_t BytesTooLong(const DamageFound& damage);
+
+// The end of the file came before the trailer chunk's claimed end, or
+// before its length field.
+bool TrailerCutShort(const TrailerCopied& trailer);
 
 struct Totals {
     std::int32_t kept = 0;

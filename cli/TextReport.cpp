@@ -126,10 +126,7 @@ void TrailerLine(std::ostream& out, const RunFindings& findings) {
         out << "its length is cut off, ";
     }
     out << Bytes(trailer->writtenLength) << " copied";
-    if (!trailer->claimedLength ||
-        trailer->writtenLength < 8 + std::int64_t{*trailer->claimedLength}) {
-        out << " (cut short by the end of the file)";
-    }
+    if (TrailerCutShort(*trailer)) out << " (cut short by the end of the file)";
     out << ".\n";
 }
 
