@@ -1,7 +1,6 @@
 #include "Salvage.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ByteWork.h"
 #include "MidiEvents.h"
@@ -17,20 +16,17 @@ constexpr std::size_t kHeaderData = 6;
 constexpr std::size_t kMaxTracks = 65535;
 constexpr std::uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
 
-std::uint16_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
+// The 16-bit header field at `at`; the caller makes sure it lies inside.
+std::uint32_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(
+        ByteWork::ReadBigEndian(bytes, static_cast<std::int32_t>(at), 2));
 }
 
-void Put16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-    out.push_back(static_cast<std::uint8_t>(value));
-}
-
-void Put32At(Bytes& out, std::size_t at, std::uint32_t value) {
-    out[at] = static_cast<std::uint8_t>(value >> 24);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 16);
-    out[at + 2] = static_cast<std::uint8_t>(value >> 8);
-    out[at + 3] = static_cast<std::uint8_t>(value);
+// Writes value's low byteCount bytes over out[at...], most significant first.
+void PutBigEndian(Bytes& out, std::size_t at, std::uint32_t value, int byteCount) {
+    for (int i = byteCount - 1; i >= 0; --i, value >>= 8) {
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value);
+    }
 }
 
 // Where the chunk at `offset` ends by its length field; a chunk whose length
@@ -75,9 +71,7 @@ std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const Sequen
         }
         if (f < found.size() && found[f] == candidate) continue;
         const std::size_t next = f < found.size() ? found[f] : size;
-        if (candidate < claimedUpTo ||
-            candidate + kChunkHeader + std::uint64_t{ByteWork::ReadUint32(bytes, candidate + 4)} != next)
-            continue;
+        if (candidate < claimedUpTo || ClaimedEnd(bytes, candidate) != next) continue;
         places.push_back({candidate, true});
         claimedUpTo = next;
     }
@@ -192,19 +186,17 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         out.insert(out.end(), sequence.begin() + static_cast<std::ptrdiff_t>(read.dataStart),
                    sequence.begin() + static_cast<std::ptrdiff_t>(read.keptEnd));
         if (!read.ownEnd) out.insert(out.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
-        Put32At(out, lengthAt, static_cast<std::uint32_t>(out.size() - lengthAt - 4));
+        PutBigEndian(out, lengthAt, static_cast<std::uint32_t>(out.size() - lengthAt - 4), 4);
     }
 
     const auto written = account.tracks.size();
-    const bool formatFits = originalFormat == 1 || originalFormat == 2 ||
-                            (originalFormat == 0 && written == 1);
+    const bool formatFits =
+        originalFormat == 1 || originalFormat == 2 || (originalFormat == 0 && written == 1);
     account.format = formatFits ? static_cast<std::int32_t>(originalFormat) : 1;
     account.formatReplaced = !formatFits && layout.startsWithHeader && headerTaken >= 2;
-    Bytes header;
-    Put16(header, static_cast<std::uint32_t>(account.format));
-    Put16(header, static_cast<std::uint32_t>(written));
-    Put16(header, division);
-    std::memcpy(out.data() + formatAt, header.data(), kHeaderData);
+    PutBigEndian(out, formatAt, static_cast<std::uint32_t>(account.format), 2);
+    PutBigEndian(out, formatAt + 2, static_cast<std::uint32_t>(written), 2);
+    PutBigEndian(out, formatAt + 4, division, 2);
     return result;
 }
 
