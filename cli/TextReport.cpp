@@ -24,7 +24,7 @@ std::string Bytes(std::int64_t count) {
 std::string Quoted(const std::string& path) { return '"' + path + '"'; }
 
 std::string ChunkText(const ChunkMet& chunk) {
-    std::string text = std::string("the ") + IdText(chunk.id) + " chunk at " + At(chunk.offset);
+    std::string text = "the " + std::string(IdText(chunk.id)) + " chunk at " + At(chunk.offset);
     if (chunk.claimedLength) text += " claims " + Bytes(*chunk.claimedLength);
     return text;
 }

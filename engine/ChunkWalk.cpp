@@ -9,17 +9,16 @@ namespace seqwright {
 
 namespace {
 
-enum class ChunkKind { Track, Header, Trailer, Unknown };
-
-ChunkKind KindAt(std::span<const std::uint8_t> image, std::int64_t offset) {
+// The known id at offset; none for anything else.
+std::optional<ChunkId> IdAt(std::span<const std::uint8_t> image, std::int64_t offset) {
     // Fewer than four bytes left hold no id.
-    if (offset + 4 > static_cast<std::int64_t>(image.size())) return ChunkKind::Unknown;
+    if (offset + 4 > static_cast<std::int64_t>(image.size())) return std::nullopt;
     const auto* id = image.data() + offset;
-    if (id[0] != 'M') return ChunkKind::Unknown;
-    if (std::memcmp(id, kTrackId.data(), 4) == 0) return ChunkKind::Track;
-    if (std::memcmp(id, kHeaderId.data(), 4) == 0) return ChunkKind::Header;
-    if (std::memcmp(id, kTrailerId.data(), 4) == 0) return ChunkKind::Trailer;
-    return ChunkKind::Unknown;
+    if (id[0] != 'M') return std::nullopt;
+    if (std::memcmp(id, kTrackId.data(), 4) == 0) return ChunkId::Track;
+    if (std::memcmp(id, kHeaderId.data(), 4) == 0) return ChunkId::Header;
+    if (std::memcmp(id, kTrailerId.data(), 4) == 0) return ChunkId::Trailer;
+    return std::nullopt;
 }
 
 // First offset from `from` on whose four bytes hold a known id, or -1.
@@ -32,17 +31,14 @@ std::int64_t ScanForKnownId(std::span<const std::uint8_t> image, std::int64_t fr
             std::memchr(base + from, 'M', static_cast<std::size_t>(lastCandidate - from + 1));
         if (hit == nullptr) return -1;
         from = static_cast<const std::uint8_t*>(hit) - base;
-        if (KindAt(image, from) != ChunkKind::Unknown) return from;
+        if (IdAt(image, from)) return from;
         ++from;
     }
     return -1;
 }
 
-ChunkMet MetAt(std::span<const std::uint8_t> image, ChunkKind kind, std::int64_t offset) {
-    ChunkMet met{kind == ChunkKind::Track    ? ChunkId::Track
-                 : kind == ChunkKind::Header ? ChunkId::Header
-                                             : ChunkId::Trailer,
-                 static_cast<std::int32_t>(offset), std::nullopt};
+ChunkMet MetAt(std::span<const std::uint8_t> image, ChunkId id, std::int64_t offset) {
+    ChunkMet met{id, static_cast<std::int32_t>(offset), std::nullopt};
     if (offset + 8 <= static_cast<std::int64_t>(image.size())) {
         met.claimedLength = ByteWork::ReadUint32(image, static_cast<std::size_t>(offset) + 4);
     }
@@ -78,42 +74,42 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
         display.SetPercentText(PercentText(at, imageLength, percent));
         display.RepaintPercentText();
 
-        const ChunkKind kind = KindAt(image, position);
+        const std::optional<ChunkId> id = IdAt(image, position);
+        if (!id) {
+            handler.UnknownIdFound(at);
+            // Back to just after the chunk whose length led here: a length
+            // too long is undone, one too short searched past.
+            const std::int64_t scanFrom = previousChunkStart + 1;
+            const std::int64_t found = ScanForKnownId(image, scanFrom);
+            if (observer != nullptr) {
+                observer->OnDamage(
+                    {at, previousChunk, static_cast<std::int32_t>(scanFrom),
+                     found < 0 ? std::nullopt
+                               : std::optional<std::int32_t>(static_cast<std::int32_t>(found))});
+            }
+            if (found < 0) {
+                ended(WalkEnd::NoIdFound, position);
+                return;
+            }
+            position = found;
+            continue;
+        }
         std::optional<ChunkMet> met;
-        if (observer != nullptr && kind != ChunkKind::Unknown) {
-            met = MetAt(image, kind, position);
+        if (observer != nullptr) {
+            met = MetAt(image, *id, position);
             observer->OnChunk(*met);
         }
-        switch (kind) {
-            case ChunkKind::Track:
+        switch (*id) {
+            case ChunkId::Track:
                 handler.TrackFound(at);
                 break;
-            case ChunkKind::Header:
+            case ChunkId::Header:
                 handler.HeaderFound(at);
                 break;
-            case ChunkKind::Trailer:
+            case ChunkId::Trailer:
                 handler.TrailerFound(at);
                 ended(handler.Stopped() ? WalkEnd::OutputFailed : WalkEnd::Trailer, position);
                 return;
-            case ChunkKind::Unknown: {
-                handler.UnknownIdFound(at);
-                // Back to just after the chunk whose length led here: a
-                // length too long is undone, one too short searched past.
-                const std::int64_t scanFrom = previousChunkStart + 1;
-                const std::int64_t found = ScanForKnownId(image, scanFrom);
-                if (observer != nullptr) {
-                    observer->OnDamage({at, previousChunk, static_cast<std::int32_t>(scanFrom),
-                                        found < 0 ? std::nullopt
-                                                  : std::optional<std::int32_t>(
-                                                        static_cast<std::int32_t>(found))});
-                }
-                if (found < 0) {
-                    ended(WalkEnd::NoIdFound, position);
-                    return;
-                }
-                position = found;
-                continue;
-            }
         }
         if (handler.Stopped()) {
             ended(WalkEnd::OutputFailed, position);

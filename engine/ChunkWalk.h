@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "ChunkIds.h"
 #include "RunDisplay.h"
 #include "RunObserver.h"
 
@@ -25,10 +26,6 @@ class ChunkHandler {
     // True once the handler cannot go on (an output failed): the walk ends.
     virtual bool Stopped() const { return false; }
 };
-
-inline constexpr std::string_view kTrackId = "MTrk";
-inline constexpr std::string_view kHeaderId = "MThd";
-inline constexpr std::string_view kTrailerId = "MPly";
 
 // The image must hold at least one byte and fewer than 2 GiB. The observer,
 // when given, hears of every chunk met and every place of damage.

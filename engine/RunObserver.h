@@ -8,24 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "ChunkIds.h"
+
 namespace seqwright {
 
 struct SalvageAccount;  // Salvage.h: what a playable copy holds
-
-enum class ChunkId { Track, Header, Trailer };
-
-// The id as it stands in the file.
-constexpr const char* IdText(ChunkId id) {
-    switch (id) {
-        case ChunkId::Track:
-            return "MTrk";
-        case ChunkId::Header:
-            return "MThd";
-        case ChunkId::Trailer:
-            return "MPly";
-    }
-    return "";
-}
 
 struct ChunkMet {
     ChunkId id;
