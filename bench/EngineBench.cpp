@@ -130,7 +130,8 @@ void BM_LoadAndWriteFloor(benchmark::State& state) {
         seqwright::OutputFile file;
         const bool ok = seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity, reason) ==
                             seqwright::fs::LoadStatus::Ok &&
-                        file.Open(output, identity) == seqwright::fs::NativeFile::OpenStatus::Ok &&
+                        file.Open(output, seqwright::ProtectedFiles(identity, {})) ==
+                            seqwright::OutputFile::OpenStatus::Ok &&
                         file.WriteAt(0, image.Bytes()) && file.Commit();
         if (!ok && reason.empty()) reason = file.Reason();
         if (!ok) {

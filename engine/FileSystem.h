@@ -118,7 +118,6 @@ class NativeFile {
     NativeFile& operator=(const NativeFile&) = delete;
     ~NativeFile();
 
-    enum class OpenStatus { Ok, Failed, IsProtected };
     enum class CreateStatus { Ok, Exists, Failed };
 
     // Creates a new, empty file for reading and writing. Anything that has

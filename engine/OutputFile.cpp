@@ -16,33 +16,33 @@ constexpr int kNameAttempts = 16;
 
 OutputFile::~OutputFile() { Discard(); }
 
-fs::NativeFile::OpenStatus OutputFile::Open(const std::string& path,
-                                            const fs::FileIdentity& protect) {
+OutputFile::OpenStatus OutputFile::Open(const std::string& path, const ProtectedFiles& protect) {
     Discard();
     path_ = path;
     pending_ = {};
     moveFailed_ = false;
-    if (fs::IdentityOfFile(path).SameAs(protect)) return fs::NativeFile::OpenStatus::IsProtected;
+    clash_ = protect.OfEntryOrTarget(path);
+    if (clash_ != Protection::None) return OpenStatus::IsProtected;
     if (fs::IsFolder(path)) {
         reason_ = "a folder of that name is in the way";
-        return fs::NativeFile::OpenStatus::Failed;
+        return OpenStatus::Failed;
     }
     // Found out now, not after the whole run has been written.
-    if (!fs::CanReplace(path, reason_)) return fs::NativeFile::OpenStatus::Failed;
+    if (!fs::CanReplace(path, reason_)) return OpenStatus::Failed;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string partial = PartialPathFor(path);
         switch (file_.CreateNew(partial, reason_)) {
             case fs::NativeFile::CreateStatus::Ok:
                 partialPath_ = partial;
-                return fs::NativeFile::OpenStatus::Ok;
+                return OpenStatus::Ok;
             case fs::NativeFile::CreateStatus::Failed:
-                return fs::NativeFile::OpenStatus::Failed;
+                return OpenStatus::Failed;
             case fs::NativeFile::CreateStatus::Exists:
                 break;
         }
     }
     reason_ = "no free name for a temporary file was found beside it";
-    return fs::NativeFile::OpenStatus::Failed;
+    return OpenStatus::Failed;
 }
 
 bool OutputFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "FileSystem.h"
+#include "ProtectedFiles.h"
 
 namespace seqwright {
 
@@ -28,10 +29,13 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
 
+    enum class OpenStatus { Ok, Failed, IsProtected };
+
     // Creates the temporary file; the final path is left as it is until
-    // Commit. IsProtected, with nothing created, when the final path names
-    // the protected file.
-    fs::NativeFile::OpenStatus Open(const std::string& path, const fs::FileIdentity& protect);
+    // Commit. IsProtected, with nothing created, when the final path, or
+    // the file a link there leads to, is a protected file (Clash tells
+    // which).
+    OpenStatus Open(const std::string& path, const ProtectedFiles& protect);
     // Borrows the bytes: they must stay as they are until Commit, as the
     // input image does for the whole run.
     bool WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
@@ -46,6 +50,7 @@ class OutputFile {
     bool Discard();
 
     const std::string& Path() const { return path_; }
+    Protection Clash() const { return clash_; }
     const std::string& PartialPath() const { return partialPath_; }
     // The system's reason for the last failure.
     const std::string& Reason() const { return reason_; }
@@ -61,6 +66,7 @@ class OutputFile {
     std::string partialPath_;
     std::string reason_;
     bool moveFailed_ = false;
+    Protection clash_ = Protection::None;
     fs::NativeFile file_;
     std::span<const std::uint8_t> pending_;
     std::int64_t pendingOffset_ = 0;

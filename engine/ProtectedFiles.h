@@ -23,8 +23,6 @@ class ProtectedFiles {
     // The entry, or the file a link there leads to, is a protected file.
     Protection OfEntryOrTarget(const std::string& path) const;
 
-    const fs::FileIdentity& Input() const { return input_; }
-
   private:
     Protection Of(const fs::FileIdentity& identity) const;
 

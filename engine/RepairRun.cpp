@@ -36,12 +36,12 @@ RepairResult Failed(RepairResult result, std::string failure) {
 }
 
 // The older FIXED file goes, unless that name is a protected file (a second
-// name of it): then neither its mode nor its bytes may change. Whatever
-// still stands there afterwards must not lead to one either.
+// name of it): then neither its mode nor its bytes may change. What still
+// stands there afterwards is checked again when the new one is opened.
 Protection ClearFixedPath(const std::string& path, const ProtectedFiles& protect) {
     if (const Protection entry = protect.OfEntry(path); entry != Protection::None) return entry;
     MFB::DeleteFileIfExists(path);
-    return protect.OfEntryOrTarget(path);
+    return Protection::None;
 }
 
 RepairResult FixedNotWritten(RepairResult result, Protection protection, RunObserver* observer) {
@@ -92,14 +92,14 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
         return FixedNotWritten(result, clash, observer);
     }
     OutputFile fixedFile;
-    switch (fixedFile.Open(result.fixedPath, input)) {
-        case fs::NativeFile::OpenStatus::IsProtected:
-            return FixedNotWritten(result, Protection::Input, observer);
-        case fs::NativeFile::OpenStatus::Failed:
+    switch (fixedFile.Open(result.fixedPath, protect)) {
+        case OutputFile::OpenStatus::IsProtected:
+            return FixedNotWritten(result, fixedFile.Clash(), observer);
+        case OutputFile::OpenStatus::Failed:
             return Failed(result, "Could not create the FIXED file " + Quoted(result.fixedPath) +
                                       ": " + fixedFile.Reason() + "." +
                                       OlderFixedFileNote(result.fixedPath));
-        case fs::NativeFile::OpenStatus::Ok:
+        case OutputFile::OpenStatus::Ok:
             break;
     }
     fixedFile.CopyRunsFrom(loaded);

@@ -116,8 +116,7 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
     }
     ++droppedCount_;
     display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) + "; only " +
-                         std::to_string(trackCount_) +
-                         " tracks." + DroppedNoticeEnd());
+                         std::to_string(trackCount_) + " tracks." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
@@ -179,9 +178,11 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
     layout.startsWithHeader = headerCount_ > 0;
     layout.tracks.reserve(trackOffsets_.size());
     for (const std::int32_t track : trackOffsets_) layout.tracks.push_back(track - sequenceStart_);
-    const std::int64_t end = std::int64_t{sequenceStart_} + static_cast<std::int64_t>(sequence.size());
+    const std::int64_t end =
+        std::int64_t{sequenceStart_} + static_cast<std::int64_t>(sequence.size());
     for (const std::int32_t place : unknownIds_) {
-        if (place >= sequenceStart_ && place < end) layout.unknownIds.push_back(place - sequenceStart_);
+        if (place >= sequenceStart_ && place < end)
+            layout.unknownIds.push_back(place - sequenceStart_);
     }
     const SalvagedSequence salvaged = SalvageSequence(sequence, layout, sequenceStart_);
     const std::string path = PlayableCopyPath();
@@ -196,19 +197,15 @@ SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
     const bool playable = kind == OutputKind::Playable;
     const std::string what = playable ? "playable copy" : "sequence file";
     if (kind == OutputKind::Sequence) sequenceFileSkipped_ = false;
-    if (const Protection clash = protect_.OfEntryOrTarget(path); clash != Protection::None) {
-        SkipSequenceFile(kind, path, clash);
-        return WriteOutcome::Skipped;
-    }
     OutputFile file;
-    switch (file.Open(path, protect_.Input())) {
-        case fs::NativeFile::OpenStatus::IsProtected:
-            SkipSequenceFile(kind, path, Protection::Input);
+    switch (file.Open(path, protect_)) {
+        case OutputFile::OpenStatus::IsProtected:
+            SkipSequenceFile(kind, path, file.Clash());
             return WriteOutcome::Skipped;
-        case fs::NativeFile::OpenStatus::Failed:
+        case OutputFile::OpenStatus::Failed:
             failure_ = "Could not create the " + what + " \"" + path + "\": " + file.Reason() + ".";
             return WriteOutcome::Failed;
-        case fs::NativeFile::OpenStatus::Ok:
+        case OutputFile::OpenStatus::Ok:
             break;
     }
     if (file.WriteAt(0, bytes) && file.Commit()) {
