@@ -44,10 +44,6 @@ bool IsDiskFile(HANDLE file, std::string& reason) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // Opened for its attributes alone, sharing everything, so that no other
 // program's open handle is disturbed; a device is no disk file and has none.
 FileIdentity IdentityAt(const std::string& path, DWORD flags) {
