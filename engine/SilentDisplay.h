@@ -1,12 +1,13 @@
 #pragma once
 // A display that shows nothing and never ticks "Create 1-SEQ": for runs that
-// no one watches (benchmarks, batch measurements).
+// no one watches (benchmarks, batch measurements), and the base of displays
+// that look at a few calls alone.
 
 #include "RunDisplay.h"
 
 namespace seqwright {
 
-class SilentDisplay final : public RunDisplay {
+class SilentDisplay : public RunDisplay {
   public:
     void BusyPointerOn() override {}
     void BusyPointerOff() override {}

@@ -18,7 +18,7 @@
 #include "ObserverCheck.h"
 #include "PathParts.h"
 #include "RepairRun.h"
-#include "RunDisplay.h"
+#include "SilentDisplay.h"
 #include "StrictMidiReader.h"
 
 namespace {
@@ -41,22 +41,15 @@ void Check(bool holds, const std::string& what) {
     if (!holds) Fail(what);
 }
 
-class FuzzDisplay final : public seqwright::RunDisplay {
+class FuzzDisplay final : public seqwright::SilentDisplay {
   public:
     explicit FuzzDisplay(std::uint8_t pattern) : pattern_(pattern) {}
-    void BusyPointerOn() override {}
-    void BusyPointerOff() override {}
-    void ShowProgress() override {}
-    void CloseProgress() override {}
-    void SetStatusText(std::string_view) override {}
-    void RepaintStatusText() override {}
     void SetPercentText(std::string_view text) override {
         Check(text.size() >= 2 && text.size() <= 3 && text.back() == '%', "percent text form");
         const int number = std::atoi(std::string(text).c_str());
         Check(number >= 0 && number <= 99, "percent text above 99");
         Check(steps_++ > 0 || number == 0, "first percent text is not 0%");
     }
-    void RepaintPercentText() override {}
     void ShowNotice(std::string_view text) override { notices.emplace_back(text); }
     bool Create1SeqTicked() override { return (pattern_ >> (asked_++ % 8)) & 1; }
 
