@@ -24,9 +24,9 @@ compare_builds() {
             native_status=0
             "$BUILD_NATIVE/cli/seqwright-cli" "${flags[@]}" "$work/native-$mode/$name" \
                 >/dev/null 2>&1 || native_status=$?
-            # Under Wine the same file by its Windows name, Z: being the Unix root.
-            local windows_path="Z:$work/windows-$mode/$name"
-            windows_path="${windows_path//\//\\}"
+            # Under Wine the same file by its Windows name.
+            local windows_path
+            windows_path=$(wine_path "$work/windows-$mode/$name")
             windows_status=0
             timeout 60 "$ROOT/scripts/lib/wine-run" "$BUILD_WINDOWS/cli/seqwright-cli.exe" "${flags[@]}" \
                 "$windows_path" >/dev/null 2>&1 || windows_status=$?

@@ -1,6 +1,8 @@
 # The Windows side: mingw-w64 cross build, and a Wine prefix and X display of
 # the build's own for running what it built. Sourced after common.sh.
 
+source "$ROOT/scripts/lib/wine-path.sh"
+
 BUILD_WINDOWS="$ROOT/build/windows"
 WINDOWS_PACKAGES=(g++-mingw-w64-i686 mingw-w64-i686-dev wine wine32:i386 wine64 xvfb
                   fonts-wine imagemagick x11-utils)

@@ -16,6 +16,7 @@ cli=$1
 shift
 runner=("$@")
 failures=0
+source "$(dirname "$0")/../../scripts/lib/wine-path.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,13 +37,12 @@ write_inputs() {  # folder
     } >"$1/b.mfb"
 }
 
-# The program's own form of a path: Z: is the Unix root under Wine.
+# The program's own form of a path.
 path_for() {
     if [ "$windows" -eq 1 ]; then
-        local path="Z:$1"
-        echo "${path//\//\\}"
+        wine_path "$1"
     else
-        echo "$1"
+        printf '%s' "$1"
     fi
 }
 

@@ -13,16 +13,12 @@ terminate_after=$3
 write_input=$4
 source "$(dirname "$0")/crash-checks.sh"
 
-# The Windows name of a path: Wine maps / to Z:.
-windows_path() {
-    local path="Z:$1"
-    printf '%s' "${path//\//\\}"
-}
+source "$(dirname "$0")/../../scripts/lib/wine-path.sh"
 
 # run_terminated MILLISECONDS FOLDER: sets outcome to what terminate-after says.
 run_terminated() {
-    outcome=$("$wine_run" "$terminate_after" "$1" "$(windows_path "$cli")" \
-        "$(windows_path "$2/in.mfb")" 2>/dev/null | tr -d '\r')
+    outcome=$("$wine_run" "$terminate_after" "$1" "$(wine_path "$cli")" \
+        "$(wine_path "$2/in.mfb")" 2>/dev/null | tr -d '\r')
 }
 
 run_cli() {
@@ -33,7 +29,7 @@ run_cli() {
     esac
 }
 
-"$wine_run" "$write_input" 96 16384 "$(windows_path "$work/large.mfb")" || exit 2
+"$wine_run" "$write_input" 96 16384 "$(wine_path "$work/large.mfb")" || exit 2
 cp "$work/large.mfb" "$work/large.pristine"
 make_reference large "$work/large.mfb"
 length=$(cut -d' ' -f3 <<<"$outcome")
