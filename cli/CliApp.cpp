@@ -101,29 +101,22 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         std::vector<std::string> notices;
         if (options.json) display.CollectNotices(notices);
         const RepairResult result = RepairFile(inputs[i], display, repair);
+        const int fileStatus = ExitStatusOf(result);
+        status = std::max(status, fileStatus);
         if (options.json) {
             // Nothing but the JSON lines on standard output.
-            out << JsonLine({file, result, ExitStatusOf(result), notices, damage.Findings()})
-                << '\n'
+            out << JsonLine({file, result, fileStatus, notices, damage.Findings()}) << '\n'
                 << std::flush;
-            if (!result.ok) err << "seqwright-cli: " << result.failure << '\n' << std::flush;
-            status = std::max(status, ExitStatusOf(result));
-            continue;
+        } else {
+            playableLines.Flush();
         }
-        playableLines.Flush();
-        if (!result.ok) {
-            err << "seqwright-cli: " << result.failure << '\n' << std::flush;
-            status = std::max<int>(status, kFailed);
-            continue;
-        }
+        if (!result.ok) err << "seqwright-cli: " << result.failure << '\n' << std::flush;
+        if (options.json || !result.ok) continue;
         out << file << " has been converted to " << result.fixedPath << ".\n"
             << "Track Count: " << result.trackCount << '\n'
             << "Header Count: " << result.headerCount << '\n'
             << std::flush;
         if (options.report) WriteTextReport(out, file, damage.Findings());
-        if (result.droppedCount > 0 || !result.trailerFound) {
-            status = std::max<int>(status, kSequencesLost);
-        }
     }
     return status;
 }
