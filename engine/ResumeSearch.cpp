@@ -13,6 +13,9 @@ constexpr bool kResumeUnderRunningStatus = true;
 // Places remembered ahead of the one being tried, so that the memory a
 // search takes stays small however far a try reads.
 constexpr std::size_t kMemoAhead = 4096;
+// How far past the first place that qualifies a place whose events keep to
+// the running status in force is looked for.
+constexpr std::size_t kSteadyWindow = 64;
 
 // What reading from a place depends on besides the bytes: whether there is
 // a running status, and how many data bytes it takes.
@@ -28,6 +31,13 @@ bool InZeros(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bo
 }
 
 enum class Outcome { Qualifies, Fails };
+
+// How the events tried begin.
+struct First {
+    bool statusByte = false;  // a channel message with its own status byte
+    std::size_t body = 0;     // where that status byte lies
+    bool channel = false;
+};
 
 // Remembers, for each (place, state class) tried, that reading from it fails
 // after a number of events.
@@ -67,28 +77,40 @@ struct Node {
 // for longEnough events.
 Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState state,
             std::size_t bound, std::size_t goodEnd, std::size_t otherGoodEnd, int longEnough,
-            std::size_t ahead, Memo& memo, std::vector<Node>& path) {
+            std::size_t ahead, Memo& memo, std::vector<Node>& path, First& first,
+            bool strict = false) {
     const std::size_t window = at + std::min(ahead, bound - at);
     path.clear();
     int events = 0;
+    first = First{};
     auto fail = [&] {
-        for (const Node& node : path) memo.Set(node.at, node.cls, events - node.eventsBefore, window);
+        if (!strict) {
+            for (const Node& node : path) memo.Set(node.at, node.cls, events - node.eventsBefore, window);
+        }
         return Outcome::Fails;
     };
     while (true) {
         if (at >= bound) return fail();
         const int cls = StateClass(state);
-        if (const int known = memo.Get(at, cls); known > 0) {
+        if (const int known = strict ? 0 : memo.Get(at, cls); known > 0) {
             if (longEnough > 0 && events + known - 1 >= longEnough) return Outcome::Qualifies;
             events += known - 1;
             return fail();
         }
         if (ZeroRunAt(bytes, at, bound)) return fail();
         path.push_back({at, cls, events});
+        const std::uint8_t running = state.runningStatus;
         const auto event = midi::ReadEvent(bytes, at, bound, state);
         if (!event) return fail();
+        if (strict && event->kind == midi::EventKind::Channel && state.runningStatus != running)
+            return fail();
         at = event->end;
         if (event->kind == midi::EventKind::Stray) continue;
+        if (events == 0 && event->kind == midi::EventKind::Channel) {
+            first.channel = true;
+            first.statusByte = bytes[event->body] >= 0x80;
+            first.body = event->body;
+        }
         if (event->kind == midi::EventKind::EndOfTrack) {
             if (at == goodEnd || at == otherGoodEnd) return Outcome::Qualifies;
             return fail();
@@ -110,17 +132,38 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
                                  const midi::ReadState& state, std::size_t bound,
                                  const TrackBounds& bounds) {
     std::vector<Node> path;
+    First first;
     // The track's own events: before its claimed end when that is believable.
     const midi::ReadState resumed = kResumeUnderRunningStatus ? state : midi::ReadState{};
     {
         Memo memo(damagedAt + 1, bound);
+        auto qualifies = [&](std::size_t at, bool strict = false) {
+            return Try(bytes, at, resumed, bound, bound, bounds.limit, kResumeEvents, kMemoAhead,
+                       memo, path, first, strict) == Outcome::Qualifies;
+        };
         for (std::size_t at = damagedAt + 1; at < bound; ++at) {
-            if (InZeros(bytes, at, bound)) continue;
-            if (Try(bytes, at, resumed, bound, bound, bounds.limit, kResumeEvents, kMemoAhead, memo,
-                    path) ==
-                Outcome::Qualifies) {
-                return Resume{at, resumed, false};
+            if (InZeros(bytes, at, bound) || !qualifies(at)) continue;
+            // Events read out of step with the bytes fall back into step
+            // soon, often through a byte of a delta time read as a status
+            // byte: a place near by whose events keep to the running status
+            // in force is the likelier start.
+            if (resumed.runningStatus != 0 && !qualifies(at, true)) {
+                const First found = first;
+                const std::size_t end = std::min(bound, at + kSteadyWindow);
+                for (std::size_t steady = at + 1; steady < end; ++steady) {
+                    if (!InZeros(bytes, steady, bound) && qualifies(steady, true))
+                        return Resume{steady, resumed, false};
+                }
+                first = found;
             }
+            // A byte that reads as a status byte here may as well begin a
+            // delta time under the running status in force: that reading
+            // keeps to what the track was doing, and is taken when it holds.
+            if (resumed.runningStatus != 0 && first.statusByte) {
+                const std::size_t statusAt = first.body;
+                if (qualifies(statusAt)) return Resume{statusAt, resumed, false};
+            }
+            return Resume{at, resumed, false};
         }
     }
     // Past it: the next track, found only by events that run to its end. It
@@ -129,8 +172,12 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
     Memo memo(bound, bounds.limit);
     for (std::size_t at = bound; at < bounds.limit; ++at) {
         if (InZeros(bytes, at, bounds.limit)) continue;
+        // Its status is not known: it begins with a meta or sysex event, as
+        // a track does, since a status byte cannot be told from the first
+        // byte of a delta time.
         if (Try(bytes, at, midi::ReadState{}, bounds.limit, bounds.limit, bounds.limit, 0,
-                bounds.limit, memo, path) == Outcome::Qualifies) {
+                bounds.limit, memo, path, first) == Outcome::Qualifies &&
+            !first.channel) {
             return Resume{at, midi::ReadState{}, true};
         }
     }

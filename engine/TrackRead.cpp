@@ -1,10 +1,17 @@
 #include "TrackRead.h"
 
+#include <array>
+
 #include "ResumeSearch.h"
 
 namespace seqwright::salvage {
 
 namespace {
+
+// Damage is found where the events stop being well formed, often an event
+// or two after the damaged bytes, which read as events first: those are
+// given up with it, and the search starts from before them.
+constexpr std::size_t kDistrusted = 2;
 
 // What a cut track goes back to: the last event that ends by its claimed end.
 struct Checkpoint {
@@ -29,8 +36,57 @@ class Reader {
         Mark();
     }
 
+  private:
+    // Everything reading has reached at an event's start.
+    struct Snapshot {
+        Checkpoint counts;  // at and outSize unused
+        Checkpoint mark;
+        midi::ReadState state;
+        std::size_t at;
+        std::size_t outSize;
+        std::uint32_t carried;
+        bool rewrite;
+        bool afterGap;
+        std::uint64_t tick;
+    };
+
+    void Remember() {
+        Snapshot& slot = recent_[recentNext_ % recent_.size()];
+        slot.counts = Counts();
+        slot.mark = mark_;
+        slot.state = state_;
+        slot.at = at_;
+        slot.outSize = out_.size() + (at_ - copyFrom_);
+        slot.carried = carried_;
+        slot.rewrite = rewrite_;
+        slot.afterGap = afterGap_;
+        slot.tick = tick_;
+        ++recentNext_;
+        if (recentCount_ < recent_.size()) ++recentCount_;
+    }
+
+    // Goes back to the start of the oldest event remembered.
+    void GoBack() {
+        if (recentCount_ == 0) return;
+        const Snapshot& back = recent_[(recentNext_ - recentCount_) % recent_.size()];
+        Flush(at_);
+        out_.resize(back.outSize);
+        Restore(back.counts);
+        mark_ = back.mark;
+        state_ = back.state;
+        at_ = copyFrom_ = back.at;
+        carried_ = back.carried;
+        rewrite_ = back.rewrite;
+        afterGap_ = back.afterGap;
+        tick_ = back.tick;
+        recentCount_ = 0;
+    }
+
+  public:
+
     TrackRead Read() {
         while (at_ < bound_) {
+            Remember();
             const auto event = ZeroRunAt(bytes_, at_, bound_)
                                    ? std::nullopt
                                    : midi::ReadEvent(bytes_, at_, bound_, state_);
@@ -45,14 +101,7 @@ class Reader {
         Flush(at_);
         out_.resize(mark_.outSize);
         read_.keptEnd = mark_.at;
-        read_.events = mark_.events;
-        read_.gaps.resize(mark_.gaps);
-        if (!read_.gaps.empty()) read_.gaps.back().events = mark_.lastGapEvents;
-        read_.strayBytes = mark_.strayBytes;
-        read_.statusesWritten = mark_.statusesWritten;
-        read_.resumedDeltaAt = mark_.resumedDeltaAt;
-        read_.resumedDeltaLength = mark_.resumedDeltaLength;
-        read_.resumedDelta = mark_.resumedDelta;
+        Restore(mark_);
         return read_;
     }
 
@@ -63,18 +112,32 @@ class Reader {
         copyFrom_ = to;
     }
 
-    void Mark() {
-        mark_ = {out_.size() + (at_ - copyFrom_),
-                 at_,
-                 read_.events,
-                 read_.gaps.size(),
-                 read_.gaps.empty() ? 0 : read_.gaps.back().events,
-                 read_.strayBytes,
-                 read_.statusesWritten,
-                 read_.resumedDeltaAt,
-                 read_.resumedDeltaLength,
-                 read_.resumedDelta};
+    Checkpoint Counts() const {
+        return {out_.size() + (at_ - copyFrom_),
+                at_,
+                read_.events,
+                read_.gaps.size(),
+                read_.gaps.empty() ? 0 : read_.gaps.back().events,
+                read_.strayBytes,
+                read_.statusesWritten,
+                read_.resumedDeltaAt,
+                read_.resumedDeltaLength,
+                read_.resumedDelta};
     }
+
+    void Restore(const Checkpoint& counts) {
+        read_.events = counts.events;
+        read_.gaps.resize(counts.gaps);
+        if (!read_.gaps.empty()) read_.gaps.back().events = counts.lastGapEvents;
+        read_.strayBytes = counts.strayBytes;
+        read_.statusesWritten = counts.statusesWritten;
+        read_.resumedDeltaAt = counts.resumedDeltaAt;
+        read_.resumedDeltaLength = counts.resumedDeltaLength;
+        read_.resumedDelta = counts.resumedDelta;
+    }
+
+    void Mark() { mark_ = Counts(); }
+
 
     // Keeps a well-formed event; false when it cannot be kept after all.
     bool Take(const midi::Event& event) {
@@ -123,6 +186,8 @@ class Reader {
 
     // The events stop being well formed at at_: goes on where they resume.
     bool Resume() {
+        // The events just read may be the damage itself.
+        GoBack();
         Flush(at_);
         const bool believable = bounds_.claimBelievable && at_ <= bounds_.claimedEnd;
         const std::size_t bound = believable ? bounds_.claimedEnd : bounds_.limit;
@@ -133,6 +198,7 @@ class Reader {
             return false;
         }
         read_.gaps.push_back({at_, resume->at - at_, 0});
+        recentCount_ = 0;
         at_ = copyFrom_ = resume->at;
         state_ = resume->state;
         bound_ = bound;
@@ -155,6 +221,11 @@ class Reader {
     bool rewrite_ = false;       // the next event's delta time is written anew
     bool afterGap_;
     std::uint64_t tick_ = 0;
+    // The starts of the last events read in this stretch, the failing one
+    // included.
+    std::array<Snapshot, kDistrusted + 1> recent_{};
+    std::size_t recentNext_ = 0;
+    std::size_t recentCount_ = 0;
 };
 
 }  // namespace
