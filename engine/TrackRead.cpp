@@ -8,10 +8,12 @@ namespace seqwright::salvage {
 
 namespace {
 
-// Damage is found where the events stop being well formed, often an event
-// or two after the damaged bytes, which read as events first: those are
-// given up with it, and the search starts from before them.
-constexpr std::size_t kDistrusted = 2;
+// Damage is found where the events stop being well formed, often a few
+// events after the damaged bytes, which read as events first, most often as
+// a status byte that changes the running status: when the search finds the
+// track's events again, the events from the earliest such change among the
+// last few are given up with the damage.
+constexpr std::size_t kDistrusted = 4;
 
 // What a cut track goes back to: the last event that ends by its claimed end.
 struct Checkpoint {
@@ -48,6 +50,7 @@ class Reader {
         bool rewrite;
         bool afterGap;
         std::uint64_t tick;
+        bool changedStatus;  // the event read from here set a new running status
     };
 
     void Remember() {
@@ -61,14 +64,23 @@ class Reader {
         slot.rewrite = rewrite_;
         slot.afterGap = afterGap_;
         slot.tick = tick_;
+        slot.changedStatus = false;
         ++recentNext_;
         if (recentCount_ < recent_.size()) ++recentCount_;
     }
 
-    // Goes back to the start of the oldest event remembered.
-    void GoBack() {
-        if (recentCount_ == 0) return;
-        const Snapshot& back = recent_[(recentNext_ - recentCount_) % recent_.size()];
+    // The start of the earliest event remembered that changed the running
+    // status; the newest (the failing event's) when none did.
+    const Snapshot& Distrusted() const {
+        for (std::size_t i = recentCount_; i > 1; --i) {
+            const Snapshot& slot = recent_[(recentNext_ - i) % recent_.size()];
+            if (slot.changedStatus) return slot;
+        }
+        return recent_[(recentNext_ - 1) % recent_.size()];
+    }
+
+    // Goes back to the start of an event remembered.
+    void GoBack(const Snapshot& back) {
         Flush(at_);
         out_.resize(back.outSize);
         Restore(back.counts);
@@ -94,6 +106,9 @@ class Reader {
                 if (!Resume()) break;
                 continue;
             }
+            Snapshot& read = recent_[(recentNext_ - 1) % recent_.size()];
+            read.changedStatus = read.state.runningStatus != 0 &&
+                                 state_.runningStatus != read.state.runningStatus;
             if (read_.ownEnd) return read_;
         }
         // No End of Track of its own: cut after the last event that ends by
@@ -186,13 +201,15 @@ class Reader {
 
     // The events stop being well formed at at_: goes on where they resume.
     bool Resume() {
-        // The events just read may be the damage itself.
-        GoBack();
         Flush(at_);
-        const bool believable = bounds_.claimBelievable && at_ <= bounds_.claimedEnd;
+        // The events just read may be the damage itself.
+        const Snapshot& from = Distrusted();
+        const bool believable = bounds_.claimBelievable && from.at <= bounds_.claimedEnd;
         const std::size_t bound = believable ? bounds_.claimedEnd : bounds_.limit;
-        const auto resume = FindResume(bytes_, at_, state_, bound, bounds_);
-        if (!resume) return false;
+        const auto resume = FindResume(bytes_, from.at, from.state, bound, bounds_);
+        if (!resume) return false;  // cut where they stopped being well formed
+        if (from.at != at_) GoBack(from);
+        recentCount_ = 0;
         if (resume->nextTrack) {
             read_.nextTrack = resume->at;
             return false;
