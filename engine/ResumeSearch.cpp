@@ -112,7 +112,10 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
             first.body = event->body;
         }
         if (event->kind == midi::EventKind::EndOfTrack) {
-            if (at == goodEnd || at == otherGoodEnd) return Outcome::Qualifies;
+            // A few events before it may be damage that looks like events:
+            // short of a long enough run, only the End of Track itself.
+            const bool whole = longEnough == 0 || events == 0;
+            if ((at == goodEnd || at == otherGoodEnd) && whole) return Outcome::Qualifies;
             return fail();
         }
         if (++events >= longEnough && longEnough > 0) return Outcome::Qualifies;
