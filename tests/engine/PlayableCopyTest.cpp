@@ -38,6 +38,13 @@ std::string Summary(const SalvageAccount& account) {
         if (track.idRecovered) summary += "; recovered " + number;
         if (track.lengthCorrected) summary += "; corrected " + number;
         if (track.cut) summary += "; cut " + number + " at " + std::to_string(track.cutAt);
+        for (const DamageGap& gap : track.gaps) {
+            summary += "; gap " + number + " at " + std::to_string(gap.at) + " of " +
+                       std::to_string(gap.length) + ", " + std::to_string(gap.eventsResumed) +
+                       " resumed";
+        }
+        if (track.headerWiped) summary += "; header wiped " + number;
+        if (track.timeRestored) summary += "; time restored " + number;
     }
     if (account.foreignBytes > 0) summary += "; foreign " + std::to_string(account.foreignBytes);
     return summary;
@@ -224,12 +231,14 @@ TEST(PlayableCopy, CopyNamedLikeTheInputIsNotWritten) {
                   "\": that file is the input file itself, which is never written.");
 }
 
-// The rules for events, one track at a time, straight through the salvage.
+// The rules for events, one track at a time, straight through the salvage:
+// what is kept, and where the events resume after what is not well formed.
 struct EventCase {
     const char* name;
-    Bytes data;          // the track's data, its length field matching
-    std::size_t kept;    // bytes of it kept
-    bool ownEnd;         // kept up to its own End of Track
+    Bytes data;   // the track's data, its length field matching
+    Bytes kept;   // the copy's track data
+    int gaps;     // places left out
+    int cutAt;    // bytes of the data before the cut; -1: not cut
 };
 
 Bytes Eot() { return {0x00, 0xFF, 0x2F, 0x00}; }
@@ -238,38 +247,53 @@ TEST(Salvage, EventRules) {
     const Bytes note = {0x00, 0x90, 0x3C, 0x40};
     const Bytes running = {0x10, 0x3E, 0x40};
     const EventCase cases[] = {
-        {"intact", Cat({note, running, Eot()}), 11, true},
-        {"delta of 4 bytes", Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 11, true},
-        {"delta of 5 bytes", Cat({note, {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 4, false},
-        {"data byte above 0x7F", Cat({note, {0x00, 0x90, 0x3C, 0x80}, Eot()}), 4, false},
-        {"running status first", Cat({running, Eot()}), 0, false},
-        {"running status after meta", Cat({note, {0x00, 0xFF, 0x01, 0x01, 0x41}, running, Eot()}), 9, false},
-        {"running status after sysex", Cat({note, {0x00, 0xF0, 0x01, 0xF7}, running, Eot()}), 8, false},
-        {"sysex running past the track", Cat({note, {0x00, 0xF0, 0x09, 0x01}, Eot()}), 4, false},
-        {"meta running past the track", Cat({note, {0x00, 0xFF, 0x01, 0x20, 0x41}, Eot()}), 4, false},
-        {"system common byte", Cat({note, {0x00, 0xF2, 0x01, 0x01}, Eot()}), 4, false},
-        {"real-time byte", Cat({note, {0x00, 0xF8}, Eot()}), 4, false},
-        {"tempo of 2 bytes", Cat({note, {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, Eot()}), 4, false},
-        {"key of 8 sharps", Cat({note, {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, Eot()}), 4, false},
-        {"sysex byte above 0x7F", Cat({note, {0x00, 0xF0, 0x02, 0x90, 0xF7}, Eot()}), 4, false},
-        {"End of Track with data", Cat({note, {0x00, 0xFF, 0x2F, 0x01, 0x00}}), 4, false},
-        {"program change in running status", Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}), 9, true},
-        {"bytes after End of Track", Cat({note, Eot(), {0x00, 0x90, 0x3C, 0x40}}), 8, true},
-        {"no End of Track", Cat({note, running}), 7, false},
-        {"last event cut", Cat({note, {0x00, 0x90}}), 4, false},
+        {"intact", Cat({note, running, Eot()}), Cat({note, running, Eot()}), 0, -1},
+        {"delta of 4 bytes", Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}),
+         Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 0, -1},
+        // One note after the spoilt delta time: too short a run to trust.
+        {"delta of 5 bytes", Cat({note, {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}),
+         Cat({note, Eot()}), 0, 4},
+        {"data byte above 0x7F", Cat({note, {0x00, 0x90, 0x3C, 0x80}, Eot()}), Cat({note, Eot()}), 1, -1},
+        {"running status first", Cat({running, Eot()}), Eot(), 1, -1},
+        // Read with the status before the meta or sysex event, written with it.
+        {"running status after meta", Cat({note, {0x00, 0xFF, 0x01, 0x01, 0x41}, running, Eot()}),
+         Cat({note, {0x00, 0xFF, 0x01, 0x01, 0x41}, {0x10, 0x90, 0x3E, 0x40}, Eot()}), 0, -1},
+        {"running status after sysex", Cat({note, {0x00, 0xF0, 0x01, 0xF7}, running, Eot()}),
+         Cat({note, {0x00, 0xF0, 0x01, 0xF7}, {0x10, 0x90, 0x3E, 0x40}, Eot()}), 0, -1},
+        {"sysex running past the track", Cat({note, {0x00, 0xF0, 0x09, 0x01}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        // "FF 01" would read as a delta time, "20 41" as a note: too short a
+        // run to be trusted, and the End of Track's zero follows a zero.
+        {"meta running past the track", Cat({note, {0x00, 0xFF, 0x01, 0x20, 0x41}, Eot()}),
+         Cat({note, Eot()}), 0, 4},
+        // Left out, their time given to the next event.
+        {"system common byte", Cat({note, {0x00, 0xF2, 0x01, 0x01}, Eot()}), Cat({note, Eot()}), 0, -1},
+        {"real-time byte", Cat({note, {0x05, 0xF8}, running, Eot()}),
+         Cat({note, {0x15, 0x3E, 0x40}, Eot()}), 0, -1},
+        {"tempo of 2 bytes", Cat({note, {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        {"key of 8 sharps", Cat({note, {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, Eot()}),
+         Cat({note, Eot()}), 0, 4},
+        {"End of Track with data", Cat({note, {0x00, 0xFF, 0x2F, 0x01, 0x00}}), Cat({note, Eot()}), 0, 4},
+        {"program change in running status", Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}),
+         Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}), 0, -1},
+        {"bytes after End of Track", Cat({note, Eot(), {0x00, 0x90, 0x3C, 0x40}}), Cat({note, Eot()}), 0, -1},
+        {"no End of Track", Cat({note, running}), Cat({note, running, Eot()}), 0, 7},
+        {"last event cut", Cat({note, {0x00, 0x90}}), Cat({note, Eot()}), 0, 4},
+        // A wiped sector's zeros are no events, though they read as notes.
+        {"zeros", Cat({note, Bytes(12, 0x00), Eot()}), Cat({note, Eot()}), 0, 4},
     };
     for (const EventCase& c : cases) {
         const Bytes sequence = Cat({test::MidiHeader(1), test::Chunk("MTrk", c.data)});
         const SalvagedSequence salvaged = SalvageSequence(sequence, {true, {14}, {}}, 100);
-        const Bytes kept(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(c.kept));
-        const Bytes expected = Cat({test::MidiHeader(1), test::Chunk("MTrk", c.ownEnd ? kept : Cat({kept, Eot()}))});
-        EXPECT_EQ(salvaged.bytes, expected) << c.name;
+        EXPECT_EQ(salvaged.bytes, Cat({test::MidiHeader(1), test::Chunk("MTrk", c.kept)})) << c.name;
         EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "") << c.name;
         ASSERT_EQ(salvaged.account.tracks.size(), 1u);
-        EXPECT_EQ(salvaged.account.tracks[0].cut, !c.ownEnd) << c.name;
-        if (!c.ownEnd) {
-            EXPECT_EQ(salvaged.account.tracks[0].cutAt, 100 + 22 + static_cast<std::int32_t>(c.kept))
-                << c.name;
+        const TrackSalvage& track = salvaged.account.tracks[0];
+        EXPECT_EQ(static_cast<int>(track.gaps.size()), c.gaps) << c.name;
+        EXPECT_EQ(track.cut, c.cutAt >= 0) << c.name;
+        if (c.cutAt >= 0) {
+            EXPECT_EQ(track.cutAt, 100 + 22 + c.cutAt) << c.name;
         }
     }
 }
