@@ -10,7 +10,7 @@ namespace {
 
 // Damage is found where the events stop being well formed, often a few
 // events after the damaged bytes, which read as events first, most often as
-// a status byte that changes the running status: when the search finds the
+// a status byte of another channel: when the search finds the
 // track's events again, the events from the earliest such change among the
 // last few are given up with the damage.
 constexpr std::size_t kDistrusted = 4;
@@ -107,8 +107,9 @@ class Reader {
                 continue;
             }
             Snapshot& read = recent_[(recentNext_ - 1) % recent_.size()];
+            // A track keeps to its channel: a status of another is suspect.
             read.changedStatus = read.state.runningStatus != 0 &&
-                                 state_.runningStatus != read.state.runningStatus;
+                                 (state_.runningStatus & 0x0F) != (read.state.runningStatus & 0x0F);
             if (read_.ownEnd) return read_;
         }
         // No End of Track of its own: cut after the last event that ends by
