@@ -10,6 +10,7 @@ namespace {
 // Resume under the running status in force before the damage, as well as
 // at a status byte: tracks of notes hold few status bytes.
 constexpr bool kResumeUnderRunningStatus = true;
+constexpr bool kShortestDelta = true;
 // Places remembered ahead of the one being tried, so that the memory a
 // search takes stays small however far a try reads.
 constexpr std::size_t kMemoAhead = 4096;
@@ -105,7 +106,15 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
         if (strict && event->kind == midi::EventKind::Channel && state.runningStatus != running)
             return fail();
         at = event->end;
-        if (event->kind == midi::EventKind::Stray) continue;
+        if (event->kind == midi::EventKind::Stray) {
+            // A run begins with an event of its own, not with a byte that
+            // is left out.
+            if (path.size() == 1) {
+                path.clear();
+                return fail();
+            }
+            continue;
+        }
         if (events == 0 && event->kind == midi::EventKind::Channel) {
             first.channel = true;
             first.statusByte = bytes[event->body] >= 0x80;
@@ -144,6 +153,14 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
             return Try(bytes, at, resumed, bound, bound, bounds.limit, kResumeEvents, kMemoAhead,
                        memo, path, first, strict) == Outcome::Qualifies;
         };
+        // A byte at the edge of the damage that reads as the high part of the
+        // first delta time would put every later event late by it: the
+        // shortest delta time that reads the same events is taken.
+        auto shortest = [&](std::size_t at) {
+            std::size_t last = at;
+            while (kShortestDelta && last + 1 < bound && bytes[last] >= 0x80) ++last;
+            return last != at && qualifies(last) ? last : at;
+        };
         for (std::size_t at = damagedAt + 1; at < bound; ++at) {
             if (InZeros(bytes, at, bound) || !qualifies(at)) continue;
             // Events read out of step with the bytes fall back into step
@@ -155,7 +172,7 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
                 const std::size_t end = std::min(bound, at + kSteadyWindow);
                 for (std::size_t steady = at + 1; steady < end; ++steady) {
                     if (!InZeros(bytes, steady, bound) && qualifies(steady, true))
-                        return Resume{steady, resumed, false};
+                        return Resume{shortest(steady), resumed, false};
                 }
                 first = found;
             }
@@ -164,9 +181,9 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
             // keeps to what the track was doing, and is taken when it holds.
             if (resumed.runningStatus != 0 && first.statusByte) {
                 const std::size_t statusAt = first.body;
-                if (qualifies(statusAt)) return Resume{statusAt, resumed, false};
+                if (qualifies(statusAt)) return Resume{shortest(statusAt), resumed, false};
             }
-            return Resume{at, resumed, false};
+            return Resume{shortest(at), resumed, false};
         }
     }
     // Past it: the next track, found only by events that run to its end. It
