@@ -106,15 +106,9 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
         if (strict && event->kind == midi::EventKind::Channel && state.runningStatus != running)
             return fail();
         at = event->end;
-        if (event->kind == midi::EventKind::Stray) {
-            // A run begins with an event of its own, not with a byte that
-            // is left out.
-            if (path.size() == 1) {
-                path.clear();
-                return fail();
-            }
-            continue;
-        }
+        // Stray bytes are read past in a track, but taken for no part of a
+        // run that resumes: random damage holds many.
+        if (event->kind == midi::EventKind::Stray) return fail();
         if (events == 0 && event->kind == midi::EventKind::Channel) {
             first.channel = true;
             first.statusByte = bytes[event->body] >= 0x80;

@@ -24,7 +24,7 @@
 
 namespace seqwright::salvage {
 
-inline constexpr int kResumeEvents = 8;
+inline constexpr int kResumeEvents = 16;
 // Zero bytes in a row at an event's start that no music holds (null notes at
 // no time): damage.
 inline constexpr std::size_t kZeroRun = 8;

@@ -65,6 +65,7 @@ struct TrueEvent {
     std::size_t end;
     std::uint64_t tick;
     Bytes body;  // status written out, data
+    std::size_t statusAt;  // the status byte it is read under, its own or the running status's
 };
 
 struct Piece {
@@ -90,6 +91,7 @@ struct Tally {
     int tracks = 0;
     long events = 0;
     long recoverable = 0;
+    long decodable = 0;  // of them, read under a status byte outside the damage too
     long kept = 0;      // of the track's own events
     long invented = 0;
     long restoredResumed = 0;   // resumed events in tracks whose time was restored
@@ -104,12 +106,15 @@ std::vector<TrueEvent> EventsOf(const Bytes& chunk) {
     midi::ReadState state;
     std::uint64_t tick = 0;
     std::size_t at = 8;
+    std::size_t lastStatus = 0;
     while (at < chunk.size()) {
         const auto event = midi::ReadEvent(chunk, at, chunk.size(), state);
         if (!event || event->kind == midi::EventKind::EndOfTrack) break;
         tick += event->delta;
-        TrueEvent e{at, event->end, tick, {}};
-        if (event->body < chunk.size() && chunk[event->body] < 0x80) e.body.push_back(state.runningStatus);
+        const bool running = chunk[event->body] < 0x80;
+        if (!running && event->kind == midi::EventKind::Channel) lastStatus = event->body;
+        TrueEvent e{at, event->end, tick, {}, running ? lastStatus : event->body};
+        if (running) e.body.push_back(state.runningStatus);
         e.body.insert(e.body.end(), chunk.begin() + static_cast<std::ptrdiff_t>(event->body),
                       chunk.begin() + static_cast<std::ptrdiff_t>(event->end));
         events.push_back(std::move(e));
@@ -258,6 +263,14 @@ bool Overlaps(const TrueEvent& event, const Placed& track) {
     return false;
 }
 
+// Its running status's byte lost, an event cannot be read without a guess.
+bool StatusLost(const TrueEvent& event, const Placed& track) {
+    for (const auto& [from, to] : track.damaged) {
+        if (event.statusAt >= from && event.statusAt < to) return true;
+    }
+    return false;
+}
+
 // Marks every track the damaged range [from, to) touches.
 void DamageRange(std::vector<Placed>& placed, std::size_t from, std::size_t to, int kind,
                  std::map<int, Tally>& lost) {
@@ -378,6 +391,7 @@ int main(int argc, char** argv) {
                     for (TrueEvent& event : track.events) {
                         event.start += image.size();
                         event.end += image.size();
+                        event.statusAt += image.size();
                     }
                     for (const std::size_t at : piece.smashed) track.damaged.emplace_back(image.size() + at, image.size() + at + 1);
                     placed.push_back(std::move(track));
@@ -502,13 +516,19 @@ int main(int argc, char** argv) {
             tally.tracks++;
             tally.events += static_cast<long>(track.events.size());
             for (const TrueEvent& event : track.events) {
-                if (!Overlaps(event, track)) ++tally.recoverable;
+                if (Overlaps(event, track)) continue;
+                ++tally.recoverable;
+                if (!StatusLost(event, track)) ++tally.decodable;
             }
             if (found == byOffset.end()) continue;
             const TrackSalvage& account = *found->second.account;
             if (account.timeRestored) ++tally.timeRestored;
             if (account.headerWiped) ++tally.headerWiped;
+            const long inventedBefore = tally.invented;
             Compare(image, track, account, found->second.chunk, tally);
+            if (std::getenv("FIGURES_DEBUG") && tally.invented > inventedBefore)
+                std::fprintf(stderr, "file %d track %zu kind %s: %ld invented, wiped %d\n", f, track.offset,
+                             kDamageNames[track.damage], tally.invented - inventedBefore, account.headerWiped);
         }
     }
 
@@ -519,8 +539,8 @@ int main(int argc, char** argv) {
     std::printf("damaged tracks of the sequence files, by damage: tracks, events, events outside "
                 "the damage (recoverable), kept of them, invented, time restored in tracks, "
                 "resumed events there at their tick\n");
-    std::printf("  %-20s %5s %7s %7s %15s %13s %6s %13s\n", "", "tracks", "events", "recov.",
-                "kept", "invented", "timed", "at tick");
+    std::printf("  %-20s %5s %7s %7s %7s %15s %6s %13s %6s %13s\n", "", "tracks", "events",
+                "recov.", "decod.", "kept", "of dec", "invented", "timed", "at tick");
     Tally all;
     bool goalsMet = true;
     for (const auto& [kind, tally] : damaged) {
@@ -529,14 +549,17 @@ int main(int argc, char** argv) {
         const double inventedShare = written ? 100.0 * tally.invented / written : 0.0;
         const double atTick =
             tally.restoredResumed ? 100.0 * tally.restoredAtTick / tally.restoredResumed : 100.0;
-        std::printf("  %-20s %5d %7ld %7ld %7ld %5.1f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
-                    kDamageNames[kind], tally.tracks, tally.events, tally.recoverable, tally.kept,
-                    keptShare, tally.invented, inventedShare, tally.timeRestored,
-                    tally.restoredResumed, atTick);
+        const double ofDecodable =
+            tally.decodable ? 100.0 * std::min(tally.kept, tally.decodable) / tally.decodable : 100.0;
+        std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
+                    kDamageNames[kind], tally.tracks, tally.events, tally.recoverable,
+                    tally.decodable, tally.kept, keptShare, ofDecodable, tally.invented,
+                    inventedShare, tally.timeRestored, tally.restoredResumed, atTick);
         goalsMet = goalsMet && keptShare >= 95.0 && inventedShare <= 0.5 && atTick >= 90.0;
         all.tracks += tally.tracks;
         all.events += tally.events;
         all.recoverable += tally.recoverable;
+        all.decodable += tally.decodable;
         all.kept += tally.kept;
         all.invented += tally.invented;
         all.timeRestored += tally.timeRestored;
@@ -544,9 +567,11 @@ int main(int argc, char** argv) {
         all.restoredAtTick += tally.restoredAtTick;
     }
     const long written = all.kept + all.invented;
-    std::printf("  %-20s %5d %7ld %7ld %7ld %5.1f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
-                "all damaged tracks", all.tracks, all.events, all.recoverable, all.kept,
-                all.recoverable ? 100.0 * all.kept / all.recoverable : 100.0, all.invented,
+    std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
+                "all damaged tracks", all.tracks, all.events, all.recoverable, all.decodable,
+                all.kept, all.recoverable ? 100.0 * all.kept / all.recoverable : 100.0,
+                all.decodable ? 100.0 * std::min(all.kept, all.decodable) / all.decodable : 100.0,
+                all.invented,
                 written ? 100.0 * all.invented / written : 0.0, all.timeRestored,
                 all.restoredResumed,
                 all.restoredResumed ? 100.0 * all.restoredAtTick / all.restoredResumed : 100.0);
