@@ -111,17 +111,17 @@ std::vector<PlayableCase> PlayableCases() {
         // The velocity of a note in running status: no data byte.
         const MidiTrackData& track = kSecond.tracks[8];
         Bytes second = intact;
-        second[ninth + 8 + track.eventEnds[6] - 1] = 0xF4;
+        second[ninth + 8 + track.eventEnds[5] - 1] = 0xF4;
         // The note left out; the track resumes with the next.
         std::vector<Bytes> copied = tracks;
-        Bytes data(track.data.begin(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[5]));
-        data.insert(data.end(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[6]),
+        Bytes data(track.data.begin(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[4]));
+        data.insert(data.end(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[5]),
                     track.data.end());
         copied[8] = Chunk("MTrk", data);
         cases.push_back({"damage in a running-status run", Between(second), CopyOf(copied),
-                         "tracks 17; gap 9 at " + At(ninth + 8 + track.eventEnds[5]) + " of " +
-                             std::to_string(track.eventEnds[6] - track.eventEnds[5]) + ", " +
-                             std::to_string(track.eventEnds.size() - 7) + " resumed"});
+                         "tracks 17; gap 9 at " + At(ninth + 8 + track.eventEnds[4]) + " of " +
+                             std::to_string(track.eventEnds[5] - track.eventEnds[4]) + ", " +
+                             std::to_string(track.eventEnds.size() - 6) + " resumed"});
     }
     {
         MidiSequence second = kSecond;

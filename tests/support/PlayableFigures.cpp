@@ -520,7 +520,12 @@ int main(int argc, char** argv) {
                 ++tally.recoverable;
                 if (!StatusLost(event, track)) ++tally.decodable;
             }
-            if (found == byOffset.end()) continue;
+            if (found == byOffset.end()) {
+                if (std::getenv("FIGURES_DEBUG"))
+                    std::fprintf(stderr, "file %d track %zu kind %s: no copy track\n", f, track.offset,
+                                 kDamageNames[track.damage]);
+                continue;
+            }
             const TrackSalvage& account = *found->second.account;
             if (account.timeRestored) ++tally.timeRestored;
             if (account.headerWiped) ++tally.headerWiped;
