@@ -58,7 +58,8 @@ std::string PlayableSummary(const SalvageAccount& account) {
         if (track.statusesWritten > 0) {
             parts.push_back(name + ": " +
                             Counted(track.statusesWritten, "event", "events") +
-                            " after a meta or sysex event given their status byte");
+                            " after a meta or sysex event given " +
+                            (track.statusesWritten == 1 ? "its" : "their") + " status byte");
         }
     }
     if (account.foreignBytes > 0) {
