@@ -25,28 +25,73 @@ const Bytes kDropped = test::Sequence(3, 2);
 const Bytes kImage = Cat({kKept, kDropped, test::Trailer()});
 const Bytes kFixed = Cat({kKept, test::Trailer()});
 
+// Only the forms PartialNameFor makes, for this input's FIXED name and any
+// sequence file or playable copy, with the folder's limit on names.
 TEST(PartialFiles, NamesOfThisInputsOutputsAlone) {
+    const std::string longFixed = std::string(236, 'x') + " FIXED.mfb";
+    const std::string longStem = longFixed.substr(0, 255 - 17);
     const struct {
-        const char* name;
+        std::string name;
         bool partial;
+        std::size_t limit = 255;
+        std::string fixed = "a FIXED.mfb";
     } cases[] = {
         {"a FIXED.mfb.partial-0a1b2c3d", true},
         {"smf_12.mid.partial-zzzzzzzz", true},
         {"smf_2 playable.mid.partial-00000000", true},
+        {"smf_0.mid.partial-00000000", true},
+        {"smf_3.mid.partial-k2j4h5g6", true},
         {"b FIXED.mfb.partial-0a1b2c3d", false},  // another input's
         {"a FIXED.mfb", false},
         {"a FIXED.mfb.partial-0a1b2c3", false},    // token too short
         {"a FIXED.mfb.partial-0a1b2c3d4", false},  // too long
         {"a FIXED.mfb.partial-0a1b-c3d", false},   // not a token
+        {"a FIXED.mfb.partial-0A1B2C3D", false},   // nor in capitals
         {"song.mid.partial-0a1b2c3d", false},      // no output's name
         {"smf_1.txt.partial-0a1b2c3d", false},
+        {"smf_01.mid.partial-0a1b2c3d", false},  // no number is written so
+        {"smf_.mid.partial-0a1b2c3d", false},
+        {"smf_2.mid.bak.partial-0a1b2c3d", false},
+        {"x smf_2.mid.partial-0a1b2c3d", false},
+        // A name too long for the limit is cut to fit, and only so.
+        {longStem + ".partial-0a1b2c3d", true, 255, longFixed},
+        {longFixed + ".partial-0a1b2c3d", false, 255, longFixed},
+        {longStem.substr(1) + ".partial-0a1b2c3d", false, 255, longFixed},
+        {"smf_2 playabl.partial-0a1b2c3d", true, 30},
+        {"smf_2 playab.partial-0a1b2c3d", false, 30},
+        {"smf_2 playable.mid.partial-0a1b2c3d", false, 30},
+        {"smf_2.mid.partial-0a1b2c3d", true, 30},
+        {"smf_2.mi.partial-0a1b2c3d", true, 25},
+        {"smf_x.mi.partial-0a1b2c3d", false, 25},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsPartialOutputName(c.name, "a FIXED.mfb"), c.partial) << c.name;
+        EXPECT_EQ(IsPartialOutputName(c.name, c.fixed, c.limit), c.partial)
+            << c.name << " within " << c.limit;
     }
     const std::string path = PartialPathFor("x/a FIXED.mfb");
-    EXPECT_TRUE(IsPartialOutputName(path.substr(2), "a FIXED.mfb")) << path;
+    EXPECT_TRUE(IsPartialOutputName(path.substr(2), "a FIXED.mfb", 255)) << path;
     EXPECT_NE(PartialPathFor("a FIXED.mfb"), PartialPathFor("a FIXED.mfb"));
+}
+
+// The temporary name fits wherever the final name does, is never cut inside
+// a letter, and is still known for what it is.
+TEST(PartialFiles, TemporaryNameFitsTheLimitOfTheFinalOne) {
+    const std::string accented = "\xC3\xA9";  // é, two bytes
+    for (const std::size_t limit : {std::size_t{40}, std::size_t{143}, std::size_t{255}}) {
+        for (std::size_t length = 1; length <= limit; ++length) {
+            for (const std::string& letter : {std::string("x"), accented}) {
+                std::string name;
+                while (name.size() + letter.size() <= length) name += letter;
+                name.resize(length, 'x');
+                const std::string partial = PartialNameFor(name, limit);
+                ASSERT_LE(partial.size(), limit) << name;
+                const std::size_t stem = partial.size() - 17;
+                ASSERT_EQ(name.compare(0, stem, partial, 0, stem), 0) << partial;
+                EXPECT_NE(static_cast<unsigned char>(name[stem]) & 0xC0, 0x80u) << partial;
+                EXPECT_TRUE(IsPartialOutputName(partial, name, limit)) << partial;
+            }
+        }
+    }
 }
 
 TEST(AtomicOutput, ARunLeavesOnlyItsOutputs) {
