@@ -48,10 +48,13 @@ bool IsFolderEntry(const std::string& path);
 
 // False, with the reason, when a file at the path is sure to refuse being
 // replaced: a file marked read-only (on POSIX: its owner's write permission
-// removed), whoever runs the program; on Windows also a file that another
-// program holds open without letting others delete it. A link is replaced
-// whatever it leads to. Nothing there, or nothing known against it: true.
+// removed), whoever runs the program, with kReadOnlyReason; on Windows also
+// a file that another program holds open without letting others delete it.
+// A link is replaced whatever it leads to. Nothing there, or nothing known
+// against it: true.
 bool CanReplace(const std::string& path, std::string& reason);
+
+inline constexpr const char* kReadOnlyReason = "a read-only file of that name is in the way";
 
 // The longest file name, in bytes of UTF-8, that the folder takes.
 std::size_t NameLimit(const std::string& folder);

@@ -133,9 +133,7 @@ bool RemoveFile(const std::string& path) {
 }
 
 // The mode stays: it belongs to the file, and so to every other name of it.
-bool RemoveClearingReadOnly(const std::string& path) {
-    return RemoveFile(path);
-}
+bool RemoveClearingReadOnly(const std::string& path) { return RemoveFile(path); }
 
 bool IsFolderEntry(const std::string& path) {
     struct stat info {};
@@ -149,7 +147,7 @@ bool CanReplace(const std::string& path, std::string& reason) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
     if ((info.st_mode & S_IWUSR) != 0) return true;
-    reason = SystemReason(EACCES);
+    reason = kReadOnlyReason;
     return false;
 }
 

@@ -23,7 +23,8 @@ constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
 // wherever the output's own path does.
 std::wstring WidePath(const std::string& path) {
     std::wstring wide = win::Widen(std::string_view(path.c_str()));
-    if (wide.size() < MAX_PATH || wide.starts_with(kLongPrefix) || wide.starts_with(kDevicePrefix)) {
+    if (wide.size() < MAX_PATH || wide.starts_with(kLongPrefix) ||
+        wide.starts_with(kDevicePrefix)) {
         return wide;
     }
     std::wstring full(wide.size() + MAX_PATH, L'\0');
@@ -133,7 +134,7 @@ bool CanReplace(const std::string& path, std::string& reason) {
     const DWORD attributes = AttributesOf(WidePath(path));
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
-        reason = win::SystemMessage(ERROR_ACCESS_DENIED);
+        reason = kReadOnlyReason;
         return false;
     }
     // The move asks for delete access to what it replaces, as this does.
@@ -293,8 +294,7 @@ bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
     // A link to a folder is replaced as any link is; but no move replaces a
     // folder entry, so the link goes first. The folder it leads to stays.
     const DWORD attributes = AttributesOf(target);
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !::RemoveDirectoryW(target.c_str())) {
         reason = LastReason();
         return false;

@@ -44,8 +44,8 @@ bool IsToken(std::string_view text) {
 // it fits, else as many bytes as fit, cut before a letter (UTF-8) begins.
 std::string_view Stem(std::string_view finalName, std::size_t nameLimit) {
     if (finalName.size() + kAddedLength <= nameLimit) return finalName;
-    std::size_t keep = std::min(nameLimit > kAddedLength ? nameLimit - kAddedLength : 1,
-                                finalName.size());
+    std::size_t keep =
+        std::min(nameLimit > kAddedLength ? nameLimit - kAddedLength : 1, finalName.size());
     while (keep > 1 && (static_cast<unsigned char>(finalName[keep]) & 0xC0) == 0x80) --keep;
     return finalName.substr(0, keep);
 }
@@ -96,8 +96,7 @@ std::string PartialPathFor(const std::string& finalPath) {
     return folder + PartialNameFor(MFB::FileNamePart(finalPath), fs::NameLimit(folder));
 }
 
-bool IsPartialOutputName(std::string_view name, std::string_view fixedName,
-                         std::size_t nameLimit) {
+bool IsPartialOutputName(std::string_view name, std::string_view fixedName, std::size_t nameLimit) {
     if (name.size() <= kAddedLength) return false;
     const std::string_view stem = name.substr(0, name.size() - kAddedLength);
     const std::string_view added = name.substr(stem.size());

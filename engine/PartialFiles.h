@@ -26,8 +26,7 @@ std::string PartialPathFor(const std::string& finalPath);
 // file of an output that a run on this input writes in its folder: the
 // FIXED file (fixedName) or a sequence file or its playable copy
 // ("smf_<number>.mid", "smf_<number> playable.mid").
-bool IsPartialOutputName(std::string_view name, std::string_view fixedName,
-                         std::size_t nameLimit);
+bool IsPartialOutputName(std::string_view name, std::string_view fixedName, std::size_t nameLimit);
 
 // Removes every partial file of this input's outputs in the folder that no
 // run still holds, passing over every protected file (an input of the

@@ -101,8 +101,8 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
         case OutputFile::OpenStatus::IsProtected:
             return FixedNotWritten(result, shownFixed, fixedFile.Clash(), observer);
         case OutputFile::OpenStatus::Failed:
-            return Failed(result, "Could not create the FIXED file " + Quoted(shownFixed) +
-                                      ": " + fixedFile.Reason() + "." +
+            return Failed(result, "Could not create the FIXED file " + Quoted(shownFixed) + ": " +
+                                      fixedFile.Reason() + "." +
                                       OlderFixedFileNote(result.fixedPath));
         case OutputFile::OpenStatus::Ok:
             break;
@@ -120,10 +120,10 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
 
     std::string failure = triage.Failure();
     if (failure.empty() && !fixedFile.Commit()) {
-        failure = (fixedFile.MoveFailed()
-                       ? "Could not save the FIXED file as " + Quoted(shownFixed)
-                       : "Could not write the FIXED file " + Quoted(shownFixed)) +
-                  ": " + fixedFile.Reason() + "." + OlderFixedFileNote(result.fixedPath);
+        failure =
+            (fixedFile.MoveFailed() ? "Could not save the FIXED file as " + Quoted(shownFixed)
+                                    : "Could not write the FIXED file " + Quoted(shownFixed)) +
+            ": " + fixedFile.Reason() + "." + OlderFixedFileNote(result.fixedPath);
     }
     if (!failure.empty()) {
         // The incomplete FIXED file never had the final name; it goes, so

@@ -90,7 +90,7 @@ chmod 444 "$work/noseq/smf_1.mid"
 own "$work/noseq"
 run_cli "$work/noseq/a.mfb"
 expect_failure "sequence file" "$work/noseq/a.mfb" \
-    "Could not create the sequence file \"$work/noseq/smf_1.mid\": Permission denied. The repair was stopped and the incomplete FIXED file removed."
+    "Could not create the sequence file \"$work/noseq/smf_1.mid\": a read-only file of that name is in the way. The repair was stopped and the incomplete FIXED file removed."
 [ "$(cat "$work/noseq/smf_1.mid")" = kept ] || fail "read-only sequence file: it changed"
 [ "$(ls "$work/noseq" | wc -l)" -eq 3 ] || fail "read-only sequence file: files were left: $(ls "$work/noseq")"
 
