@@ -153,6 +153,7 @@ TEST_F(InputPathsTest, RelativePathIsRepairedBesideTheInputAndShownAsGiven) {
 }
 
 TEST(TypedFolder, IsTheFolderPartAsTyped) {
+    const std::string up = std::string("..") + MFB::kPathSeparator;
 #ifdef _WIN32
     const std::string root = "C:\\music\\";
 #else
@@ -164,7 +165,7 @@ TEST(TypedFolder, IsTheFolderPartAsTyped) {
         std::optional<std::string> folder;
     } cases[] = {
         {"song.mfb", root + "song.mfb", ""},
-        {"../song.mfb", root + "../song.mfb", "../"},
+        {up + "song.mfb", root + "song.mfb", up},
         {root + "song.mfb", root + "song.mfb", root},
         {"song.mfb", root + "other.mfb", std::nullopt},
 #ifdef _WIN32

@@ -230,10 +230,15 @@ TEST(AtomicOutput, LinksToFoldersAtOutputNamesAreReplaced) {
     const std::string input = folder.Write("a.mfb", kImage);
     elsewhere.Write("inside.txt", test::Filler(3));
     for (const char* name : {"smf_2.mid", "a FIXED.mfb"}) {
-        std::error_code error;
-        std::filesystem::create_directory_symlink(elsewhere.Root(),
-                                                  test::FromUtf8(folder.PathOf(name)), error);
-        if (error) GTEST_SKIP() << "no links to folders here: " << error.message();
+        const std::filesystem::path link = test::FromUtf8(folder.PathOf(name));
+#ifdef _WIN32
+        if (!::CreateSymbolicLinkW(link.c_str(), elsewhere.Root().c_str(),
+                                   SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+            GTEST_SKIP() << "no links to folders here: error " << ::GetLastError();
+        }
+#else
+        std::filesystem::create_directory_symlink(elsewhere.Root(), link);
+#endif
     }
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
