@@ -7,6 +7,7 @@
 #include "ByteWork.h"
 #include "RunObserver.h"
 #include "Salvage.h"
+#include "ShownPath.h"
 
 namespace seqwright {
 
@@ -139,8 +140,12 @@ std::string SequenceTriage::PlayableCopyPath() const {
     return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + " playable.mid";
 }
 
+std::string SequenceTriage::Shown(const std::string& path) const {
+    return ShownPath(path, inputFolder_, options_->shownFolder);
+}
+
 std::string SequenceTriage::QuotedNoticePath() const {
-    return '"' + fs::PathForNotice(SequenceFilePath()) + '"';
+    return '"' + fs::PathForNotice(Shown(SequenceFilePath())) + '"';
 }
 
 std::string SequenceTriage::DroppedNoticeEnd() const {
@@ -153,16 +158,18 @@ std::string SequenceTriage::DroppedNoticeEnd() const {
 
 // An input named like a sequence file or its playable copy (the one repaired
 // or a later one): writing over it would destroy every other sequence it
-// holds.
+// holds. A file that an earlier repair of the batch wrote stays too: it is
+// that repair's result.
 void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
-                                      Protection protection) {
+                                      const Clash& clash) {
     if (kind == OutputKind::Sequence) sequenceFileSkipped_ = true;
+    const std::string shown = Shown(path);
     display_->ShowNotice(
         (kind == OutputKind::Playable ? "The playable copy of sequence " : "Sequence ") +
-        std::to_string(sequenceNumber_) + " was not saved as \"" + path + "\": that file is " +
-        WhatItIs(protection) + ", which is never written.");
+        std::to_string(sequenceNumber_) + " was not saved as \"" + shown + "\": that file is " +
+        WhatItIs(clash) + ", " + WhyItStays(clash) + ".");
     if (observer_ != nullptr) {
-        observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + WhatItIs(protection));
+        observer_->OnFileSkipped(kind, sequenceNumber_, shown, "it is " + WhatItIs(clash));
     }
 }
 
@@ -188,7 +195,9 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
     const std::string path = PlayableCopyPath();
     const WriteOutcome outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes);
     if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
-    if (observer_ != nullptr) observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
+    if (observer_ != nullptr) {
+        observer_->OnPlayableCopy(sequenceNumber_, Shown(path), salvaged.account);
+    }
     return true;
 }
 
@@ -203,26 +212,28 @@ SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
             SkipSequenceFile(kind, path, file.Clash());
             return WriteOutcome::Skipped;
         case OutputFile::OpenStatus::Failed:
-            failure_ = "Could not create the " + what + " \"" + path + "\": " + file.Reason() + ".";
+            failure_ =
+                "Could not create the " + what + " \"" + Shown(path) + "\": " + file.Reason() + ".";
             return WriteOutcome::Failed;
         case OutputFile::OpenStatus::Ok:
             break;
     }
     if (file.WriteAt(0, bytes) && file.Commit()) {
-        if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, path);
+        written_.push_back(file.Identity());
+        if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, Shown(path));
         return WriteOutcome::Written;
     }
     // A file already at the path is left as it was.
     failure_ = (file.MoveFailed() ? "Could not save the " + what + " as \""
                                   : "Could not write the " + what + " \"") +
-               path + "\": " + file.Reason() + ".";
+               Shown(path) + "\": " + file.Reason() + ".";
     file.Discard();
     return WriteOutcome::Failed;
 }
 
 bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes) {
     if (!fixedFile_->WriteAt(writePosition_, bytes)) {
-        failure_ = "Could not write the FIXED file \"" + fixedFile_->Path() +
+        failure_ = "Could not write the FIXED file \"" + Shown(fixedFile_->Path()) +
                    "\": " + fixedFile_->Reason() + ".";
         return false;
     }

@@ -52,6 +52,8 @@ class SequenceTriage final : public ChunkHandler {
     bool TrailerSeen() const { return trailerSeen_; }
     // Plain words about the output that failed; empty while all is well.
     const std::string& Failure() const { return failure_; }
+    // Every sequence file and playable copy written so far.
+    const std::vector<fs::FileIdentity>& Written() const { return written_; }
 
   private:
     enum class WriteOutcome { Written, Skipped, Failed };
@@ -67,7 +69,9 @@ class SequenceTriage final : public ChunkHandler {
     // the run must stop.
     bool WriteSequenceFiles(std::span<const std::uint8_t> sequence);
     bool WritePlayableCopy(std::span<const std::uint8_t> sequence);
-    void SkipSequenceFile(OutputKind kind, const std::string& path, Protection protection);
+    void SkipSequenceFile(OutputKind kind, const std::string& path, const Clash& clash);
+    // A path as notices, failures and the observer show it.
+    std::string Shown(const std::string& path) const;
     std::string DroppedNoticeEnd() const;
     bool WriteFixed(std::span<const std::uint8_t> bytes);
     void Settled(std::int32_t length, bool kept, bool endedByTrailer);
@@ -91,6 +95,7 @@ class SequenceTriage final : public ChunkHandler {
     bool sequenceFileSkipped_ = false;
     bool trailerSeen_ = false;
     std::string failure_;
+    std::vector<fs::FileIdentity> written_;
 
     // Kept only for playable copies: the open sequence's track chunks, and
     // the places without a known id not yet behind a flushed sequence.
