@@ -134,8 +134,8 @@ TEST_F(ReportTest, TextReportOfAnEndWithoutTrailer) {
          "  The walk ended: the MThd chunk at 34 (0x22) is cut short by the end of the file.\n"
          "  Sequence 1 at 0 (0x0), 34 bytes, 1 track (its header claims 17): dropped, saved as "
          "\"FOLDERsmf_1.mid\".\n"
-         "  Sequence 2 at 34 (0x22), 5 bytes, 0 tracks (no header chunk), no trailer chunk "
-         "follows: dropped, saved as \"FOLDERsmf_2.mid\".\n"
+         "  Sequence 2 at 34 (0x22), 5 bytes, 0 tracks (its header claims no track count), no "
+         "trailer chunk follows: dropped, saved as \"FOLDERsmf_2.mid\".\n"
          "  No trailer chunk.\n"
          "  Totals: 0 sequences kept, 2 dropped; 0 places of damage; 0 bytes stepped over.\n"},
     };
@@ -214,6 +214,7 @@ TEST_F(ReportTest, JsonLineFieldByField) {
                     {"length", length},
                     {"tracks", tracks},
                     {"header_tracks", 17},
+                    {"header_missing", false},
                     {"kept", kept},
                     {"ended_by_trailer", true},
                     {"files", {folder.PathOf("smf_" + std::to_string(number) + ".mid")}},
@@ -226,6 +227,7 @@ TEST_F(ReportTest, JsonLineFieldByField) {
     EXPECT_EQ(line["skipped"], json::array());
     EXPECT_EQ(line["trailer"],
               json::parse(R"({"offset": 915, "claimed_length": 300, "written_length": 28})"));
+    EXPECT_TRUE(line["not_examined"].is_null());
     EXPECT_EQ(line["totals"],
               json::parse(R"({"kept": 2, "dropped": 1, "damage": 3, "bytes_stepped_over": 42})"));
     ExpectClaimedFilesExist(line);
