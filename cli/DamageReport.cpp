@@ -98,11 +98,11 @@ bool NothingToReport(const RunFindings& findings) {
     if (!findings.damage.empty() || findings.end != WalkEnd::Trailer) return false;
     if (!findings.trailer || TrailerCutShort(*findings.trailer)) return false;
     if (!findings.otherSkipped.empty() || NotExamined(findings)) return false;
-    return std::all_of(
-        findings.sequences.begin(), findings.sequences.end(), [](const SequenceFindings& s) {
-            return s.settled && s.settled->kept && s.settled->headerTracks && s.files.empty() &&
-                   s.skipped.empty();
-        });
+    return std::all_of(findings.sequences.begin(), findings.sequences.end(),
+                       [](const SequenceFindings& s) {
+                           return s.settled && s.settled->kept && s.settled->headerTracks &&
+                                  s.files.empty() && s.skipped.empty();
+                       });
 }
 
 }  // namespace seqwright::cli

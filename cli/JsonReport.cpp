@@ -174,9 +174,9 @@ std::string JsonLine(const FileOutcome& outcome) {
     line["skipped"] = SkippedJson(findings.otherSkipped);
     line["trailer"] = TrailerJson(findings.trailer);
     const auto unexamined = NotExamined(findings);
-    line["not_examined"] = unexamined ? Json{{"offset", unexamined->offset},
-                                             {"length", unexamined->length}}
-                                      : Json(nullptr);
+    line["not_examined"] =
+        unexamined ? Json{{"offset", unexamined->offset}, {"length", unexamined->length}}
+                   : Json(nullptr);
     const Totals totals = TotalsOf(findings);
     line["totals"] = {{"kept", totals.kept},
                       {"dropped", totals.dropped},

@@ -33,9 +33,9 @@ void DamageLine(std::ostream& out, const DamageFound& damage, std::int32_t image
     if (MeaningOf(damage) == DamageMeaning::LengthPastEnd) {
         out << "  Past the end of the file, at " << At(damage.at) << ": "
             << ChunkText(*damage.afterChunk) << ", " << Bytes(damage.at - imageLength)
-            << " more than the file holds. A scan from "
-            << At(damage.scanFrom) << " found the next id at " << At(*damage.found)
-            << ": the length is damaged, " << Bytes(BytesTooLong(damage)) << " too long.\n";
+            << " more than the file holds. A scan from " << At(damage.scanFrom)
+            << " found the next id at " << At(*damage.found) << ": the length is damaged, "
+            << Bytes(BytesTooLong(damage)) << " too long.\n";
         return;
     }
     out << "  At " << At(damage.at) << " no known id: "
@@ -51,7 +51,8 @@ void DamageLine(std::ostream& out, const DamageFound& damage, std::int32_t image
             out << " found the first id at " << At(*damage.found) << ": " << over << " foreign "
                 << (over == 1 ? "byte" : "bytes") << " stepped over.\n";
             return;
-        case DamageMeaning::LengthPastEnd:
+        case DamageMeaning::LengthPastEnd:  // told above
+            return;
         case DamageMeaning::LengthTooLong:
             out << " found the next id at " << At(*damage.found)
                 << ", before that place: the length is " << Bytes(BytesTooLong(damage))
@@ -166,9 +167,8 @@ void WriteTextReport(std::ostream& out, const std::string& input, const RunFindi
     }
     TrailerLine(out, findings);
     if (const auto unexamined = NotExamined(findings)) {
-        out << "  Not examined: " << Bytes(unexamined->length)
-            << " after the trailer chunk, from " << At(unexamined->offset)
-            << " to the end of the file.\n";
+        out << "  Not examined: " << Bytes(unexamined->length) << " after the trailer chunk, from "
+            << At(unexamined->offset) << " to the end of the file.\n";
     }
     const Totals totals = TotalsOf(findings);
     out << "  Totals: " << totals.kept << (totals.kept == 1 ? " sequence" : " sequences")

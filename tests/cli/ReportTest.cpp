@@ -161,7 +161,7 @@ TEST_F(ReportTest, HeaderlessTracksLengthsPastTheEndAndBytesNeverExamined) {
         const char* name;
         Bytes image;
         std::vector<std::string> args;
-        std::string report;  // with FILE for the input's folder
+        std::string report;                                // with FILE for the input's folder
         std::vector<std::pair<const char*, json>> fields;  // by JSON pointer
     };
     const Case cases[] = {
@@ -282,8 +282,9 @@ TEST_F(ReportTest, HeaderlessTracksLengthsPastTheEndAndBytesNeverExamined) {
             EXPECT_EQ(lines[0].value(json::json_pointer(pointer), json()), value)
                 << c.name << ' ' << pointer;
         }
-        if (std::none_of(c.fields.begin(), c.fields.end(),
-                         [](const auto& entry) { return entry.first == std::string("/not_examined"); })) {
+        if (std::none_of(c.fields.begin(), c.fields.end(), [](const auto& entry) {
+                return entry.first == std::string("/not_examined");
+            })) {
             EXPECT_TRUE(lines[0]["not_examined"].is_null()) << c.name;
         }
     }

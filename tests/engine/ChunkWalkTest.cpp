@@ -150,8 +150,8 @@ TEST(ChunkWalk, LengthPastTheEndScansForTheNextId) {
          Cat({test::ChunkWithLength("MTrk", 0xFFFFFFFFu, {}), test::Trailer()}),
          {{'T', 0}, {'P', 8}}},
         {"the next id found, then the end without a trailer",
-         Cat({test::Header(), test::ChunkWithLength("MTrk", 500, test::Filler(3)),
-              test::Track(), test::Filler(2)}),
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 500, test::Filler(3)), test::Track(),
+              test::Filler(2)}),
          {{'H', 0}, {'T', 14}, {'T', 25}}},
     };
     for (const auto& c : cases) {

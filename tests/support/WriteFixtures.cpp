@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
         // Real tracks that lost their header chunk (sequence 0), and more
         // tracks than MIDI readers count; too large for a fuzz seed.
         const Bytes real = RealSequence(17, 2).Joined();
-        playable.emplace_back("playable tracks before the first header.mfb",
-                              Cat({Bytes(real.begin() + 14, real.end()), RealSequence(17, 3).Joined(),
-                                   Trailer()}));
+        playable.emplace_back(
+            "playable tracks before the first header.mfb",
+            Cat({Bytes(real.begin() + 14, real.end()), RealSequence(17, 3).Joined(), Trailer()}));
         Bytes many = MidiHeader(17);
         const Bytes empty = Chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00});
         for (int t = 0; t < 32770; ++t) many.insert(many.end(), empty.begin(), empty.end());
