@@ -23,8 +23,7 @@ struct Event {
 // escape event, or a meta event, with lengths inside the bound. Sysex data
 // bytes are below 0x80 but for a closing F7; a meta event of a type whose
 // length the standard fixes has that length (End of Track: FF 2F 00), and a
-// key signature, time signature or SMPTE offset holds values the standard
-// defines.
+// key signature or SMPTE offset holds values the standard defines.
 // runningStatus: the last channel status, 0 for none; updated only when an
 // event is read.
 std::optional<Event> ReadEvent(std::span<const std::uint8_t> bytes, std::size_t at,
