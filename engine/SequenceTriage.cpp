@@ -43,12 +43,17 @@ void SequenceTriage::ShowCounts(std::int32_t trackCount) {
 
 void SequenceTriage::TrackFound(std::int32_t offset) {
     if (options_->playableCopies) trackOffsets_.push_back(offset);
+    if (headerCount_ == 0 && trackCount_ == 0) firstTrackStart_ = offset;
     ++trackCount_;
     ShowCounts(trackCount_);
 }
 
 void SequenceTriage::HeaderFound(std::int32_t offset) {
-    if (headerCount_ > 0) FlushSequence(offset);
+    if (headerCount_ > 0) {
+        FlushSequence(offset);
+    } else if (trackCount_ > 0) {
+        SaveHeaderless(offset, true);
+    }
     if (options_->playableCopies) {
         trackOffsets_.clear();
         std::erase_if(unknownIds_, [offset](std::int32_t place) { return place < offset; });
@@ -89,7 +94,8 @@ void SequenceTriage::UnknownIdFound(std::int32_t offset) {
 
 void SequenceTriage::EndOfImage() {
     if (headerCount_ == 0) {
-        display_->ShowNotice("No trailer chunk found. The FIXED file is empty.");
+        if (trackCount_ > 0) SaveHeaderless(static_cast<std::int32_t>(image_.size()), false);
+        if (!Stopped()) display_->ShowNotice("No trailer chunk found. The FIXED file is empty.");
         return;
     }
     ++sequenceNumber_;
@@ -121,12 +127,35 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
+// Track chunks before the first header chunk have lost their header: they
+// are sequence 0, never kept (nothing could play them in the FIXED file),
+// and saved from the first of them up to endOffset.
+void SequenceTriage::SaveHeaderless(std::int32_t endOffset, bool endedByChunk) {
+    // SequenceNumber is still 0: no sequence has been flushed before.
+    sequenceStart_ = firstTrackStart_;
+    const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_),
+                                         static_cast<std::size_t>(endOffset - sequenceStart_));
+    ++droppedCount_;
+    if (!WriteSequenceFiles(sequence)) return;
+    display_->ShowNotice("Error found in chunk 0; no header chunk." + DroppedNoticeEnd());
+    Settled(static_cast<std::int32_t>(sequence.size()), false, endedByChunk);
+}
+
 void SequenceTriage::Settled(std::int32_t length, bool kept, bool endedByTrailer) {
     if (observer_ == nullptr) return;
-    SequenceSettled settled{sequenceNumber_, sequenceStart_, length,        trackCount_,
-                            std::nullopt,    kept,           endedByTrailer};
-    // Before the first header chunk the bytes have no header to claim a count.
-    if (headerCount_ > 0 && length >= 12) {
+    const bool hasHeader = headerCount_ > 0;
+    SequenceSettled settled{.number = sequenceNumber_,
+                            .offset = sequenceStart_,
+                            .length = length,
+                            .tracks = trackCount_,
+                            .headerTracks = std::nullopt,
+                            .hasHeader = hasHeader,
+                            .kept = kept,
+                            .endedByTrailer = endedByTrailer};
+    // A header chunk claims a count only when its data holds the field: one
+    // shorter than 6 bytes would lend the next chunk's bytes.
+    if (hasHeader && length >= 12 &&
+        ByteWork::ReadUint32(image_, static_cast<std::size_t>(sequenceStart_) + 4) >= 6) {
         settled.headerTracks = ByteWork::ReadBigEndian(image_, sequenceStart_ + 10, 2);
     }
     observer_->OnSequence(settled);

@@ -39,7 +39,8 @@ class SequenceTriage final : public ChunkHandler {
     bool Stopped() const override { return !failure_.empty(); }
 
     // The walk reached the end of the image without a trailer chunk: the
-    // open sequence still goes to its sequence file, never silently lost.
+    // open sequence (or the track chunks met with no header chunk) still
+    // goes to its sequence file, never silently lost.
     void EndOfImage();
 
     std::int32_t SequenceStart() const { return sequenceStart_; }
@@ -59,6 +60,7 @@ class SequenceTriage final : public ChunkHandler {
     enum class WriteOutcome { Written, Skipped, Failed };
 
     void FlushSequence(std::int32_t endOffset);
+    void SaveHeaderless(std::int32_t endOffset, bool endedByChunk);
     void ShowCounts(std::int32_t trackCount);
     std::string SequenceFilePath() const;
     std::string PlayableCopyPath() const;
@@ -89,6 +91,8 @@ class SequenceTriage final : public ChunkHandler {
     std::int32_t headerCount_ = 0;
     std::int32_t sequenceNumber_ = 0;
     std::int32_t writePosition_ = 0;
+    // The first track chunk before any header chunk.
+    std::int32_t firstTrackStart_ = 0;
 
     std::int32_t droppedCount_ = 0;
     // The last sequence file was not written: its name is a protected file.
