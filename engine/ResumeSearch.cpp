@@ -83,6 +83,7 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
     const std::size_t window = at + std::min(ahead, bound - at);
     path.clear();
     int events = 0;
+    bool explicitOnly = true;  // no event so far in running status
     first = First{};
     auto fail = [&] {
         if (!strict) {
@@ -109,16 +110,20 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
         // Stray bytes are read past in a track, but taken for no part of a
         // run that resumes: random damage holds many.
         if (event->kind == midi::EventKind::Stray) return fail();
+        if (event->kind == midi::EventKind::Channel && bytes[event->body] < 0x80) explicitOnly = false;
         if (events == 0 && event->kind == midi::EventKind::Channel) {
             first.channel = true;
             first.statusByte = bytes[event->body] >= 0x80;
             first.body = event->body;
         }
         if (event->kind == midi::EventKind::EndOfTrack) {
-            // A few events before it may be damage that looks like events:
-            // short of a long enough run, only the End of Track itself.
-            const bool whole = longEnough == 0 || events == 0;
+            // A few events before it may be damage that looks like events,
+            // unless each carries its own status byte: short of a long
+            // enough run, only such events and the End of Track itself.
+            const bool whole = longEnough == 0 || events == 0 || explicitOnly;
             if ((at == goodEnd || at == otherGoodEnd) && whole) return Outcome::Qualifies;
+            // From a later place the run might qualify: nothing is remembered.
+            if (at == goodEnd || at == otherGoodEnd) path.clear();
             return fail();
         }
         if (++events >= longEnough && longEnough > 0) return Outcome::Qualifies;

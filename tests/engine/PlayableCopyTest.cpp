@@ -250,9 +250,9 @@ TEST(Salvage, EventRules) {
         {"intact", Cat({note, running, Eot()}), Cat({note, running, Eot()}), 0, -1},
         {"delta of 4 bytes", Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}),
          Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 0, -1},
-        // One note after the spoilt delta time: too short a run to trust.
+        // The note after the spoilt delta time has its own status byte.
         {"delta of 5 bytes", Cat({note, {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}),
-         Cat({note, Eot()}), 0, 4},
+         Cat({note, note, Eot()}), 1, -1},
         {"data byte above 0x7F", Cat({note, {0x00, 0x90, 0x3C, 0x80}, Eot()}), Cat({note, Eot()}), 1, -1},
         {"running status first", Cat({running, Eot()}), Eot(), 1, -1},
         // Read with the status before the meta or sysex event, written with it.
@@ -262,10 +262,11 @@ TEST(Salvage, EventRules) {
          Cat({note, {0x00, 0xF0, 0x01, 0xF7}, {0x10, 0x90, 0x3E, 0x40}, Eot()}), 0, -1},
         {"sysex running past the track", Cat({note, {0x00, 0xF0, 0x09, 0x01}, Eot()}),
          Cat({note, Eot()}), 1, -1},
-        // "FF 01" would read as a delta time, "20 41" as a note: too short a
-        // run to be trusted, and the End of Track's zero follows a zero.
+        // "FF 01" would read as a delta time, "20 41" as a note in running
+        // status: too short a run to be trusted.
         {"meta running past the track", Cat({note, {0x00, 0xFF, 0x01, 0x20, 0x41}, Eot()}),
-         Cat({note, Eot()}), 0, 4},
+         Cat({note, Eot()}), 1, -1},
+        // The End of Track's zero follows a zero: taken for wiped bytes.
         // Left out, their time given to the next event.
         {"system common byte", Cat({note, {0x00, 0xF2, 0x01, 0x01}, Eot()}), Cat({note, Eot()}), 0, -1},
         {"real-time byte", Cat({note, {0x05, 0xF8}, running, Eot()}),
@@ -274,6 +275,12 @@ TEST(Salvage, EventRules) {
          Cat({note, Eot()}), 1, -1},
         {"key of 8 sharps", Cat({note, {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, Eot()}),
          Cat({note, Eot()}), 0, 4},
+        {"time signature over 128", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x07, 0x18, 0x08}, Eot()}),
+         Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x07, 0x18, 0x08}, Eot()}), 0, -1},
+        {"time signature over 2 to the 8", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x08, 0x18, 0x08}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        {"time signature over 2 to the 29", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x1D, 0x18, 0x08}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
         {"End of Track with data", Cat({note, {0x00, 0xFF, 0x2F, 0x01, 0x00}}), Cat({note, Eot()}), 0, 4},
         {"program change in running status", Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}),
          Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}), 0, -1},
@@ -319,17 +326,19 @@ TEST(Salvage, EventsReadPastTheClaimedEndOnlyToAnEndOfTrackBeforeTheNextChunk) {
     EXPECT_EQ(salvaged.account.foreignBytes, 3);
 }
 
-TEST(Salvage, HeaderCountsAtMost65535Tracks) {
+// MIDI readers take the header's count as signed: beyond 32767 they see none.
+TEST(Salvage, CopyHoldsAtMost32767Tracks) {
     Bytes sequence = test::MidiHeader(0);
     SequenceLayout layout;
     const Bytes empty = test::Chunk("MTrk", Eot());
-    for (int t = 0; t < 65537; ++t) {
+    for (int t = 0; t < 32769; ++t) {
         layout.tracks.push_back(static_cast<std::int32_t>(sequence.size()));
         sequence.insert(sequence.end(), empty.begin(), empty.end());
     }
     const SalvagedSequence salvaged = SalvageSequence(sequence, layout, 0);
-    EXPECT_EQ(salvaged.account.tracks.size(), 65535u);
+    EXPECT_EQ(salvaged.account.tracks.size(), 32767u);
     EXPECT_EQ(salvaged.account.tracksLeftOut, 2);
+    EXPECT_EQ(salvaged.bytes.size(), 14u + 32767 * empty.size());
     EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "");
 }
 

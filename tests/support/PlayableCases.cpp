@@ -124,6 +124,23 @@ std::vector<PlayableCase> PlayableCases() {
                              std::to_string(track.eventEnds.size() - 6) + " resumed"});
     }
     {
+        // 2 to the 29th, which mido takes for no power of 2: the conductor
+        // track leaves it out and goes on with the events after it.
+        const MidiTrackData& conductor = kSecond.tracks[0];
+        const std::size_t first = TrackOffset(kSecond, 0);
+        Bytes second = intact;
+        second[first + 8 + conductor.eventEnds[1] - 3] = 29;
+        std::vector<Bytes> copied = tracks;
+        Bytes data(conductor.data.begin(), conductor.data.begin() + static_cast<std::ptrdiff_t>(conductor.eventEnds[0]));
+        data.insert(data.end(), conductor.data.begin() + static_cast<std::ptrdiff_t>(conductor.eventEnds[1]),
+                    conductor.data.end());
+        copied[0] = Chunk("MTrk", data);
+        cases.push_back({"a time signature beyond any note value", Between(second), CopyOf(copied),
+                         "tracks 17; gap 1 at " + At(first + 8 + conductor.eventEnds[0]) + " of " +
+                             std::to_string(conductor.eventEnds[1] - conductor.eventEnds[0]) + ", " +
+                             std::to_string(conductor.eventEnds.size() - 2) + " resumed"});
+    }
+    {
         MidiSequence second = kSecond;
         second.header = MidiHeader(17, 0);
         cases.push_back({"division 0", Between(second.Joined()), intact, "tracks 17; division replaced"});
