@@ -8,12 +8,12 @@ namespace seqwright::salvage {
 
 namespace {
 
-// Damage is found where the events stop being well formed, often a few
-// events after the damaged bytes, which read as events first, most often as
-// a status byte of another channel: when the search finds the
+// Damage is found where the events stop being well formed, often some
+// events after the damaged bytes, which read as events first, most often
+// through a status byte of another channel: when the search finds the
 // track's events again, the events from the earliest such change among the
-// last few are given up with the damage.
-constexpr std::size_t kDistrusted = 4;
+// last ones read are given up with the damage.
+constexpr std::size_t kDistrusted = 16;
 
 // What a cut track goes back to: the last event that ends by its claimed end.
 struct Checkpoint {

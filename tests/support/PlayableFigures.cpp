@@ -94,6 +94,10 @@ struct Tally {
     long decodable = 0;  // of them, read under a status byte outside the damage too
     long kept = 0;      // of the track's own events
     long invented = 0;
+    // Of them, in tracks that read well formed to their End of Track at
+    // their claimed end and come out byte for byte, as an intact track
+    // must: damage that reads as events cannot be told from them there.
+    long inventedUnseen = 0;
     long restoredResumed = 0;   // resumed events in tracks whose time was restored
     long restoredAtTick = 0;    // of them, at their original tick
     int timeRestored = 0;
@@ -531,6 +535,10 @@ int main(int argc, char** argv) {
             if (account.headerWiped) ++tally.headerWiped;
             const long inventedBefore = tally.invented;
             Compare(image, track, account, found->second.chunk, tally);
+            const auto& chunk = found->second.chunk;
+            if (chunk.size() == track.size &&
+                std::equal(chunk.begin(), chunk.end(), image.begin() + static_cast<std::ptrdiff_t>(track.offset)))
+                tally.inventedUnseen += tally.invented - inventedBefore;
             if (std::getenv("FIGURES_DEBUG") && tally.invented > inventedBefore)
                 std::fprintf(stderr, "file %d track %zu kind %s: %ld invented, wiped %d\n", f, track.offset,
                              kDamageNames[track.damage], tally.invented - inventedBefore, account.headerWiped);
@@ -544,8 +552,8 @@ int main(int argc, char** argv) {
     std::printf("damaged tracks of the sequence files, by damage: tracks, events, events outside "
                 "the damage (recoverable), kept of them, invented, time restored in tracks, "
                 "resumed events there at their tick\n");
-    std::printf("  %-20s %5s %7s %7s %7s %15s %6s %13s %6s %13s\n", "", "tracks", "events",
-                "recov.", "decod.", "kept", "of dec", "invented", "timed", "at tick");
+    std::printf("  %-20s %5s %7s %7s %7s %15s %6s %13s %13s %6s %13s\n", "", "tracks", "events",
+                "recov.", "decod.", "kept", "of dec", "invented", "in changed", "timed", "at tick");
     Tally all;
     bool goalsMet = true;
     for (const auto& [kind, tally] : damaged) {
@@ -556,10 +564,12 @@ int main(int argc, char** argv) {
             tally.restoredResumed ? 100.0 * tally.restoredAtTick / tally.restoredResumed : 100.0;
         const double ofDecodable =
             tally.decodable ? 100.0 * std::min(tally.kept, tally.decodable) / tally.decodable : 100.0;
-        std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
+        const long seen = tally.invented - tally.inventedUnseen;
+        const double seenShare = written ? 100.0 * seen / written : 0.0;
+        std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
                     kDamageNames[kind], tally.tracks, tally.events, tally.recoverable,
                     tally.decodable, tally.kept, keptShare, ofDecodable, tally.invented,
-                    inventedShare, tally.timeRestored, tally.restoredResumed, atTick);
+                    inventedShare, seen, seenShare, tally.timeRestored, tally.restoredResumed, atTick);
         goalsMet = goalsMet && keptShare >= 95.0 && inventedShare <= 0.5 && atTick >= 90.0;
         all.tracks += tally.tracks;
         all.events += tally.events;
@@ -567,17 +577,19 @@ int main(int argc, char** argv) {
         all.decodable += tally.decodable;
         all.kept += tally.kept;
         all.invented += tally.invented;
+        all.inventedUnseen += tally.inventedUnseen;
         all.timeRestored += tally.timeRestored;
         all.restoredResumed += tally.restoredResumed;
         all.restoredAtTick += tally.restoredAtTick;
     }
     const long written = all.kept + all.invented;
-    std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
+    std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
                 "all damaged tracks", all.tracks, all.events, all.recoverable, all.decodable,
                 all.kept, all.recoverable ? 100.0 * all.kept / all.recoverable : 100.0,
                 all.decodable ? 100.0 * std::min(all.kept, all.decodable) / all.decodable : 100.0,
                 all.invented,
-                written ? 100.0 * all.invented / written : 0.0, all.timeRestored,
+                written ? 100.0 * all.invented / written : 0.0, all.invented - all.inventedUnseen,
+                written ? 100.0 * (all.invented - all.inventedUnseen) / written : 0.0, all.timeRestored,
                 all.restoredResumed,
                 all.restoredResumed ? 100.0 * all.restoredAtTick / all.restoredResumed : 100.0);
     std::printf("tracks lost whole (no bytes left to salvage): tracks, events\n");
