@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -339,8 +338,6 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
                 }
             } else {
                 ++tally.invented;
-                if (std::getenv("FIGURES_DEBUG"))
-                    std::fprintf(stderr, "invented: track %zu segment %zu at %zu..%zu own %d\n", track.offset, s, at, event->end, found != own.end());
             }
             at = event->end;
             ++next;
@@ -356,7 +353,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const int count = argc > 2 ? std::stoi(argv[2]) : 300;
+    const int count = argc > 2 ? std::stoi(argv[2]) : 1000;
     Rng rng(argc > 3 ? std::stoull(argv[3]) : 1);
 
     std::map<int, Tally> damaged, lost;
@@ -497,15 +494,6 @@ int main(int argc, char** argv) {
                 // No copy holds it: its sequence kept 17 track chunks and
                 // went into the FIXED file alone, or its header was wiped and
                 // nothing of it was found.
-                bool inCopy = false;
-                for (const auto& copy : kept.copies) {
-                    for (const TrackSalvage& each : copy.account.tracks) {
-                        if (static_cast<std::size_t>(each.offset) < track.offset + track.size &&
-                            static_cast<std::size_t>(each.offset) + 8 > track.offset)
-                            inCopy = true;
-                    }
-                }
-                (void)inCopy;
                 // Its sequence has a copy when another of its tracks has one.
                 bool sequenceCopied = false;
                 for (const Placed& other : placed) {
@@ -524,12 +512,7 @@ int main(int argc, char** argv) {
                 ++tally.recoverable;
                 if (!StatusLost(event, track)) ++tally.decodable;
             }
-            if (found == byOffset.end()) {
-                if (std::getenv("FIGURES_DEBUG"))
-                    std::fprintf(stderr, "file %d track %zu kind %s: no copy track\n", f, track.offset,
-                                 kDamageNames[track.damage]);
-                continue;
-            }
+            if (found == byOffset.end()) continue;
             const TrackSalvage& account = *found->second.account;
             if (account.timeRestored) ++tally.timeRestored;
             if (account.headerWiped) ++tally.headerWiped;
@@ -539,9 +522,6 @@ int main(int argc, char** argv) {
             if (chunk.size() == track.size &&
                 std::equal(chunk.begin(), chunk.end(), image.begin() + static_cast<std::ptrdiff_t>(track.offset)))
                 tally.inventedUnseen += tally.invented - inventedBefore;
-            if (std::getenv("FIGURES_DEBUG") && tally.invented > inventedBefore)
-                std::fprintf(stderr, "file %d track %zu kind %s: %ld invented, wiped %d\n", f, track.offset,
-                             kDamageNames[track.damage], tally.invented - inventedBefore, account.headerWiped);
         }
     }
 
