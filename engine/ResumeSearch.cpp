@@ -24,9 +24,12 @@ int StateClass(const midi::ReadState& state) {
     return state.runningStatus == 0 ? 0 : midi::DataBytesOf(state.runningStatus);
 }
 
-// A place never starts inside a run of zeros, nor at its last zero.
+// A place never starts inside a run of zeros, nor at its last zero, but
+// for a zero delta time before a status byte: the data a zero would begin
+// reads as notes of nothing.
 bool InZeros(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
     if (bytes[at] != 0) return false;
+    if (at + 1 < bound && bytes[at + 1] >= 0x80) return false;
     if (at > 0 && bytes[at - 1] == 0) return true;
     return at + 1 < bound && bytes[at + 1] == 0;
 }

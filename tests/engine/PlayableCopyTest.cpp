@@ -274,7 +274,7 @@ TEST(Salvage, EventRules) {
         {"tempo of 2 bytes", Cat({note, {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, Eot()}),
          Cat({note, Eot()}), 1, -1},
         {"key of 8 sharps", Cat({note, {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, Eot()}),
-         Cat({note, Eot()}), 0, 4},
+         Cat({note, Eot()}), 1, -1},
         {"time signature over 128", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x07, 0x18, 0x08}, Eot()}),
          Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x07, 0x18, 0x08}, Eot()}), 0, -1},
         {"time signature over 2 to the 8", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x08, 0x18, 0x08}, Eot()}),
@@ -288,7 +288,7 @@ TEST(Salvage, EventRules) {
         {"no End of Track", Cat({note, running}), Cat({note, running, Eot()}), 0, 7},
         {"last event cut", Cat({note, {0x00, 0x90}}), Cat({note, Eot()}), 0, 4},
         // A wiped sector's zeros are no events, though they read as notes.
-        {"zeros", Cat({note, Bytes(12, 0x00), Eot()}), Cat({note, Eot()}), 0, 4},
+        {"zeros", Cat({note, Bytes(12, 0x00), Eot()}), Cat({note, Eot()}), 1, -1},
     };
     for (const EventCase& c : cases) {
         const Bytes sequence = Cat({test::MidiHeader(1), test::Chunk("MTrk", c.data)});

@@ -149,18 +149,6 @@ void SetLength(Bytes& chunk, std::uint32_t length) {
     std::copy(field.begin(), field.end(), chunk.begin() + 4);
 }
 
-// A track chunk of the data, its End of Track moved to `endTick` as the
-// instrument writes every track of a sequence to end together.
-Bytes EndingAt(const test::MidiTrackData& data, std::uint64_t endTick) {
-    Bytes chunk = test::Chunk("MTrk", data.data);
-    const auto events = EventsOf(chunk);
-    const std::uint64_t last = events.empty() ? 0 : events.back().tick;
-    Bytes body(data.data.begin(), data.data.end() - 4);
-    midi::AppendQuantity(body, static_cast<std::uint32_t>(endTick - last));
-    body.insert(body.end(), {0xFF, 0x2F, 0x00});
-    return test::Chunk("MTrk", body);
-}
-
 std::vector<Piece> SequencePieces(Rng& rng, std::uint8_t seed) {
     std::vector<test::MidiTrackData> data{test::ConductorData()};
     for (int t = 1; t < 17; ++t) {
@@ -168,16 +156,14 @@ std::vector<Piece> SequencePieces(Rng& rng, std::uint8_t seed) {
             static_cast<int>(rng.Below(4) == 0 ? 0 : 10 + rng.Below(300)),
             static_cast<std::uint8_t>((t - 1) % 16), static_cast<std::uint8_t>(seed + t)));
     }
+    // Every track ends on one tick, as the instrument writes them.
     std::uint64_t end = 0;
-    for (const auto& track : data) {
-        const auto events = EventsOf(test::Chunk("MTrk", track.data));
-        if (!events.empty()) end = std::max(end, events.back().tick);
-    }
+    for (const auto& track : data) end = std::max(end, test::LastTick(track));
     end = (end / 384 + 1) * 384;  // to the next bar
     std::vector<Piece> pieces;
     for (const auto& track : data) {
         Piece piece;
-        piece.bytes = EndingAt(track, end);
+        piece.bytes = test::Chunk("MTrk", test::EndingAt(track, end).data);
         piece.events = EventsOf(piece.bytes);
         pieces.push_back(std::move(piece));
     }
