@@ -45,6 +45,9 @@ std::string Summary(const SalvageAccount& account) {
         }
         if (track.headerWiped) summary += "; header wiped " + number;
         if (track.timeRestored) summary += "; time restored " + number;
+        if (track.strayBytes > 0) summary += "; strays " + number + ": " + std::to_string(track.strayBytes);
+        if (track.statusesWritten > 0)
+            summary += "; statuses " + number + ": " + std::to_string(track.statusesWritten);
     }
     if (account.foreignBytes > 0) summary += "; foreign " + std::to_string(account.foreignBytes);
     return summary;
@@ -88,6 +91,90 @@ void RunPlayable(const std::string& input, PlayableRun& run, bool create1Seq = f
     run.result = RepairFile(input, display, options);
 }
 
+// An event of a well-formed track: when it falls, and its bytes after the
+// delta time with its status written out.
+struct TimedEvent {
+    std::uint64_t tick;
+    Bytes body;
+    bool operator==(const TimedEvent&) const = default;
+};
+
+// A well-formed track's data, End of Track aside; read here, apart from the
+// engine.
+std::vector<TimedEvent> TimedEvents(std::span<const std::uint8_t> data) {
+    std::vector<TimedEvent> events;
+    std::size_t at = 0;
+    std::uint64_t tick = 0;
+    std::uint8_t running = 0;
+    auto quantity = [&] {
+        std::uint64_t value = 0;
+        do value = value << 7 | (data[at] & 0x7F);
+        while (data[at++] >= 0x80);
+        return value;
+    };
+    while (at < data.size()) {
+        tick += quantity();
+        const std::size_t start = at;
+        const std::uint8_t first = data[at];
+        Bytes body;
+        if (first == 0xFF || first == 0xF0 || first == 0xF7) {
+            at += first == 0xFF ? 2 : 1;
+            at += quantity();
+            if (first == 0xFF && data[start + 1] == 0x2F) break;
+            body.assign(data.begin() + static_cast<std::ptrdiff_t>(start),
+                        data.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            if (first >= 0x80) running = data[at++];
+            const std::size_t from = at;
+            at += (running & 0xE0) == 0xC0 ? 1 : 2;
+            body.push_back(running);
+            body.insert(body.end(), data.begin() + static_cast<std::ptrdiff_t>(from),
+                        data.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        events.push_back({tick, std::move(body)});
+    }
+    return events;
+}
+
+// Damage inside a track: every event of its copy is one of its own, in
+// order (at its own tick when the time came back, never later otherwise),
+// but for at most one per gap (the event the damage begins in may still
+// read well formed), and at most one of those outside the damage is missing
+// per gap.
+void ExpectOwnEventsBack(const test::PlayableCase& damage, const Bytes& copy,
+                         const SalvageAccount& account) {
+    test::StrictFile read;
+    ASSERT_EQ(test::ReadStrictly(copy, &read), "");
+    ASSERT_EQ(read.tracks.size(), 17u);
+    const auto t = static_cast<std::size_t>(damage.track);
+    const TrackSalvage& track = account.tracks[t];
+    EXPECT_EQ(track.gaps.size(), damage.gaps);
+    EXPECT_EQ(track.timeRestored, damage.timeRestored);
+    // A track found by its events alone only where a header was wiped.
+    EXPECT_EQ(track.headerWiped, damage.name == "a track whose header was wiped");
+    const auto kept = TimedEvents(read.tracks[t].chunk.subspan(8));
+    const auto own = TimedEvents(damage.own.data);
+    std::size_t next = 0;
+    std::size_t misread = 0;
+    for (const TimedEvent& event : kept) {
+        std::size_t found = next;
+        while (found < own.size() && own[found].body != event.body) ++found;
+        if (found == own.size()) {
+            ++misread;
+            continue;
+        }
+        if (damage.timeRestored) {
+            EXPECT_EQ(event.tick, own[found].tick);
+        } else {
+            EXPECT_LE(event.tick, own[found].tick);
+        }
+        next = found + 1;
+    }
+    EXPECT_LE(misread, damage.gaps);
+    EXPECT_GE(kept.size() - misread + damage.gaps, damage.outside);
+    EXPECT_EQ(static_cast<std::size_t>(track.events), kept.size());
+}
+
 class DamageKinds : public ::testing::TestWithParam<test::PlayableCase> {};
 
 TEST_P(DamageKinds, CopyHoldsWhatTheDamageLeft) {
@@ -108,9 +195,13 @@ TEST_P(DamageKinds, CopyHoldsWhatTheDamageLeft) {
     }
     const Bytes copy = test::ReadBytes(folder.PathOf("smf_2 playable.mid"));
     EXPECT_EQ(test::ReadStrictly(copy), "");
-    EXPECT_EQ(copy, damage.copy);
     ASSERT_EQ(run.log.accounts.count(2), 1u);
-    EXPECT_EQ(Summary(run.log.accounts[2]), damage.account);
+    if (damage.track >= 0) {
+        ExpectOwnEventsBack(damage, copy, run.log.accounts[2]);
+    } else {
+        EXPECT_EQ(copy, damage.copy);
+        EXPECT_EQ(Summary(run.log.accounts[2]), damage.account);
+    }
     EXPECT_EQ(run.log.paths[2], folder.PathOf("smf_2 playable.mid"));
 }
 
