@@ -89,12 +89,13 @@ std::optional<Event> ReadEvent(std::span<const std::uint8_t> bytes, std::size_t 
         if (!DataFits(bytes, at, bound, DataBytesOf(state.runningStatus))) return std::nullopt;
         const std::uint8_t toWrite = state.afterOther ? state.runningStatus : 0;
         state.afterOther = false;
+        state.runningUsed = true;
         return Event{at, body, delta, EventKind::Channel, toWrite};
     }
     ++at;
     if (first < kSysEx) {
         if (!DataFits(bytes, at, bound, DataBytesOf(first))) return std::nullopt;
-        state = {first, false};
+        state = {first, false, false};
         return Event{at, body, delta, EventKind::Channel};
     }
     if (first != kMeta && first != kSysEx && first != kEscape) {

@@ -82,7 +82,7 @@ struct Node {
 Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState state,
             std::size_t bound, std::size_t goodEnd, std::size_t otherGoodEnd, int longEnough,
             std::size_t ahead, Memo& memo, std::vector<Node>& path, First& first,
-            bool strict = false) {
+            bool ownStatusOnly, bool strict = false) {
     const std::size_t window = at + std::min(ahead, bound - at);
     path.clear();
     int events = 0;
@@ -107,7 +107,13 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
         const std::uint8_t running = state.runningStatus;
         const auto event = midi::ReadEvent(bytes, at, bound, state);
         if (!event) return fail();
-        if (strict && event->kind == midi::EventKind::Channel && state.runningStatus != running)
+        if (strict && event->kind == midi::EventKind::Channel && running != 0 &&
+            state.runningStatus != running)
+            return fail();
+        // Without a running status to trust, one that a byte after the
+        // damage sets may be a byte of a delta time: only events with their
+        // own status byte are taken.
+        if (ownStatusOnly && event->kind == midi::EventKind::Channel && bytes[event->body] < 0x80)
             return fail();
         at = event->end;
         // Stray bytes are read past in a track, but taken for no part of a
@@ -148,12 +154,17 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
     std::vector<Node> path;
     First first;
     // The track's own events: before its claimed end when that is believable.
-    const midi::ReadState resumed = kResumeUnderRunningStatus ? state : midi::ReadState{};
+    // The running status in force is trusted to go on after the damage only
+    // where the track already ran under it: the status a track set just
+    // before the damage (a program change before its notes) tells nothing
+    // of what the damage held.
+    const midi::ReadState resumed =
+        kResumeUnderRunningStatus && state.runningUsed ? state : midi::ReadState{};
     {
         Memo memo(damagedAt + 1, bound);
         auto qualifies = [&](std::size_t at, bool strict = false) {
             return Try(bytes, at, resumed, bound, bound, bounds.limit, kResumeEvents, kMemoAhead,
-                       memo, path, first, strict) == Outcome::Qualifies;
+                       memo, path, first, resumed.runningStatus == 0, strict) == Outcome::Qualifies;
         };
         // A byte at the edge of the damage that reads as the high part of the
         // first delta time would put every later event late by it: the
@@ -198,7 +209,7 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
         // a track does, since a status byte cannot be told from the first
         // byte of a delta time.
         if (Try(bytes, at, midi::ReadState{}, bounds.limit, bounds.limit, bounds.limit, 0,
-                bounds.limit, memo, path, first) == Outcome::Qualifies &&
+                bounds.limit, memo, path, first, false) == Outcome::Qualifies &&
             !first.channel) {
             return Resume{at, midi::ReadState{}, true};
         }
