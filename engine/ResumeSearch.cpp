@@ -44,30 +44,53 @@ struct First {
 };
 
 // Remembers, for each (place, state class) tried, that reading from it fails
-// after a number of events.
+// after a number of events. Places are tried in order and reading only goes
+// forward, so a place behind the one tried is never asked about again: a
+// window of places ahead of it is enough, and small, where a try reads a
+// bounded number of events. Where tries read on without bound (the next
+// track's events, to their end), every place is remembered, a bit for each
+// state class.
 class Memo {
   public:
-    Memo(std::size_t from, std::size_t bound) : from_(from), bound_(bound) {}
-
-    // 0: not known; else 1 + the events read well formed before the failure.
-    int Get(std::size_t at, int cls) const {
-        const std::size_t slot = Slot(at, cls);
-        return slot < marks_.size() ? marks_[slot] : 0;
+    // whole: every place from `from` on; else the window ahead of the try.
+    Memo(std::size_t from, bool whole) : from_(from), whole_(whole) {
+        if (!whole_) window_.resize(kMemoAhead);
     }
-    void Set(std::size_t at, int cls, int eventsBeforeFailure, std::size_t window) {
-        if (at < from_ || at >= std::min(bound_, window)) return;
-        const std::size_t slot = Slot(at, cls);
-        if (slot >= marks_.size()) marks_.resize(slot + 1 + 3 * 64, 0);
-        marks_[slot] = static_cast<std::uint8_t>(std::min(eventsBeforeFailure, 254) + 1);
+
+    // 0: not known; else 1 + the events read well formed before the failure
+    // (no count is kept for the whole).
+    int Get(std::size_t at, int cls) const {
+        if (whole_) {
+            const std::size_t slot = at - from_;
+            return at >= from_ && slot < fails_.size() && (fails_[slot] >> cls & 1) ? 1 : 0;
+        }
+        const Slot& slot = window_[at % window_.size()];
+        return slot.at == at ? slot.marks[cls] : 0;
+    }
+
+    void Set(std::size_t at, int cls, int eventsBeforeFailure, std::size_t tryAt) {
+        if (at < from_) return;
+        if (whole_) {
+            const std::size_t slot = at - from_;
+            if (slot >= fails_.size()) fails_.resize(slot + 1 + 256, 0);
+            fails_[slot] = static_cast<std::uint8_t>(fails_[slot] | 1 << cls);
+            return;
+        }
+        if (at >= tryAt + window_.size()) return;
+        Slot& slot = window_[at % window_.size()];
+        if (slot.at != at) slot = {at, {0, 0, 0}};
+        slot.marks[cls] = static_cast<std::uint8_t>(std::min(eventsBeforeFailure, 254) + 1);
     }
 
   private:
-    std::size_t Slot(std::size_t at, int cls) const {
-        return at < from_ ? static_cast<std::size_t>(-1) : (at - from_) * 3 + static_cast<std::size_t>(cls);
-    }
+    struct Slot {
+        std::size_t at = static_cast<std::size_t>(-1);
+        std::uint8_t marks[3] = {0, 0, 0};
+    };
     std::size_t from_;
-    std::size_t bound_;
-    std::vector<std::uint8_t> marks_;
+    bool whole_;
+    std::vector<Slot> window_;
+    std::vector<std::uint8_t> fails_;
 };
 
 struct Node {
@@ -81,16 +104,16 @@ struct Node {
 // for longEnough events.
 Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState state,
             std::size_t bound, std::size_t goodEnd, std::size_t otherGoodEnd, int longEnough,
-            std::size_t ahead, Memo& memo, std::vector<Node>& path, First& first,
+            bool firstOfItsOwn, Memo& memo, std::vector<Node>& path, First& first,
             bool ownStatusOnly, bool strict = false) {
-    const std::size_t window = at + std::min(ahead, bound - at);
+    const std::size_t tryAt = at;
     path.clear();
     int events = 0;
     bool explicitOnly = true;  // no event so far in running status
     first = First{};
     auto fail = [&] {
         if (!strict) {
-            for (const Node& node : path) memo.Set(node.at, node.cls, events - node.eventsBefore, window);
+            for (const Node& node : path) memo.Set(node.at, node.cls, events - node.eventsBefore, tryAt);
         }
         return Outcome::Fails;
     };
@@ -120,6 +143,14 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
         // run that resumes: random damage holds many.
         if (event->kind == midi::EventKind::Stray) return fail();
         if (event->kind == midi::EventKind::Channel && bytes[event->body] < 0x80) explicitOnly = false;
+        // A track whose status is not known begins with a meta or sysex
+        // event, as a track does: a status byte cannot be told from the
+        // first byte of a delta time. (Nothing is remembered of a first
+        // event: from elsewhere, reading on from it may hold.)
+        if (firstOfItsOwn && path.size() == 1 && event->kind == midi::EventKind::Channel) {
+            path.clear();
+            return fail();
+        }
         if (events == 0 && event->kind == midi::EventKind::Channel) {
             first.channel = true;
             first.statusByte = bytes[event->body] >= 0x80;
@@ -161,10 +192,10 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
     const midi::ReadState resumed =
         kResumeUnderRunningStatus && state.runningUsed ? state : midi::ReadState{};
     {
-        Memo memo(damagedAt + 1, bound);
+        Memo memo(damagedAt + 1, false);
         auto qualifies = [&](std::size_t at, bool strict = false) {
-            return Try(bytes, at, resumed, bound, bound, bounds.limit, kResumeEvents, kMemoAhead,
-                       memo, path, first, resumed.runningStatus == 0, strict) == Outcome::Qualifies;
+            return Try(bytes, at, resumed, bound, bound, bounds.limit, kResumeEvents, false, memo,
+                       path, first, resumed.runningStatus == 0, strict) == Outcome::Qualifies;
         };
         // A byte at the edge of the damage that reads as the high part of the
         // first delta time would put every later event late by it: the
@@ -202,15 +233,11 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
     // Past it: the next track, found only by events that run to its end. It
     // is searched once, so everything is remembered.
     if (bound == bounds.limit || !bounds.claimBelievable) return std::nullopt;
-    Memo memo(bound, bounds.limit);
+    Memo memo(bound, true);
     for (std::size_t at = bound; at < bounds.limit; ++at) {
         if (InZeros(bytes, at, bounds.limit)) continue;
-        // Its status is not known: it begins with a meta or sysex event, as
-        // a track does, since a status byte cannot be told from the first
-        // byte of a delta time.
-        if (Try(bytes, at, midi::ReadState{}, bounds.limit, bounds.limit, bounds.limit, 0,
-                bounds.limit, memo, path, first, false) == Outcome::Qualifies &&
-            !first.channel) {
+        if (Try(bytes, at, midi::ReadState{}, bounds.limit, bounds.limit, bounds.limit, 0, true,
+                memo, path, first, false) == Outcome::Qualifies) {
             return Resume{at, midi::ReadState{}, true};
         }
     }
