@@ -7,10 +7,6 @@ namespace seqwright::salvage {
 
 namespace {
 
-// Resume under the running status in force before the damage, as well as
-// at a status byte: tracks of notes hold few status bytes.
-constexpr bool kResumeUnderRunningStatus = true;
-constexpr bool kShortestDelta = true;
 // Places remembered ahead of the one being tried, so that the memory a
 // search takes stays small however far a try reads.
 constexpr std::size_t kMemoAhead = 4096;
@@ -40,7 +36,6 @@ enum class Outcome { Qualifies, Fails };
 struct First {
     bool statusByte = false;  // a channel message with its own status byte
     std::size_t body = 0;     // where that status byte lies
-    bool channel = false;
 };
 
 // Remembers, for each (place, state class) tried, that reading from it fails
@@ -152,7 +147,6 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
             return fail();
         }
         if (events == 0 && event->kind == midi::EventKind::Channel) {
-            first.channel = true;
             first.statusByte = bytes[event->body] >= 0x80;
             first.body = event->body;
         }
@@ -185,12 +179,13 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
     std::vector<Node> path;
     First first;
     // The track's own events: before its claimed end when that is believable.
-    // The running status in force is trusted to go on after the damage only
-    // where the track already ran under it: the status a track set just
-    // before the damage (a program change before its notes) tells nothing
-    // of what the damage held.
-    const midi::ReadState resumed =
-        kResumeUnderRunningStatus && state.runningUsed ? state : midi::ReadState{};
+    // They resume under the running status in force before the damage as
+    // well as at a status byte (tracks of notes hold few status bytes; at
+    // status bytes alone far fewer events come back). That status is trusted
+    // to go on after the damage only where the track already ran under it:
+    // the status a track set just before the damage (a program change before
+    // its notes) tells nothing of what the damage held.
+    const midi::ReadState resumed = state.runningUsed ? state : midi::ReadState{};
     {
         Memo memo(damagedAt + 1, false);
         auto qualifies = [&](std::size_t at, bool strict = false) {
@@ -202,7 +197,7 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
         // shortest delta time that reads the same events is taken.
         auto shortest = [&](std::size_t at) {
             std::size_t last = at;
-            while (kShortestDelta && last + 1 < bound && bytes[last] >= 0x80) ++last;
+            while (last + 1 < bound && bytes[last] >= 0x80) ++last;
             return last != at && qualifies(last) ? last : at;
         };
         for (std::size_t at = damagedAt + 1; at < bound; ++at) {
