@@ -38,6 +38,31 @@ class Reader {
         Mark();
     }
 
+    TrackRead Read() {
+        while (at_ < bound_) {
+            Remember();
+            const auto event = ZeroRunAt(bytes_, at_, bound_)
+                                   ? std::nullopt
+                                   : midi::ReadEvent(bytes_, at_, bound_, state_);
+            if (!event || !Take(*event)) {
+                if (!Resume()) break;
+                continue;
+            }
+            Snapshot& read = recent_[(recentNext_ - 1) % recent_.size()];
+            // A track keeps to its channel: a status of another is suspect.
+            read.changedStatus = read.state.runningStatus != 0 &&
+                                 (state_.runningStatus & 0x0F) != (read.state.runningStatus & 0x0F);
+            if (read_.ownEnd) return read_;
+        }
+        // No End of Track of its own: cut after the last event that ends by
+        // its claimed end.
+        Flush(at_);
+        out_.resize(mark_.outSize);
+        read_.keptEnd = mark_.at;
+        Restore(mark_);
+        return read_;
+    }
+
   private:
     // Everything reading has reached at an event's start.
     struct Snapshot {
@@ -94,34 +119,6 @@ class Reader {
         recentCount_ = 0;
     }
 
-  public:
-
-    TrackRead Read() {
-        while (at_ < bound_) {
-            Remember();
-            const auto event = ZeroRunAt(bytes_, at_, bound_)
-                                   ? std::nullopt
-                                   : midi::ReadEvent(bytes_, at_, bound_, state_);
-            if (!event || !Take(*event)) {
-                if (!Resume()) break;
-                continue;
-            }
-            Snapshot& read = recent_[(recentNext_ - 1) % recent_.size()];
-            // A track keeps to its channel: a status of another is suspect.
-            read.changedStatus = read.state.runningStatus != 0 &&
-                                 (state_.runningStatus & 0x0F) != (read.state.runningStatus & 0x0F);
-            if (read_.ownEnd) return read_;
-        }
-        // No End of Track of its own: cut after the last event that ends by
-        // its claimed end.
-        Flush(at_);
-        out_.resize(mark_.outSize);
-        read_.keptEnd = mark_.at;
-        Restore(mark_);
-        return read_;
-    }
-
-  private:
     void Flush(std::size_t to) {
         out_.insert(out_.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(copyFrom_),
                     bytes_.begin() + static_cast<std::ptrdiff_t>(to));
