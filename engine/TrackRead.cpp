@@ -14,6 +14,9 @@ namespace {
 // track's events again, the events from the earliest such change among the
 // last ones read are given up with the damage.
 constexpr std::size_t kDistrusted = 16;
+// Channel messages on one channel after which, in a damaged track, a status
+// byte of another channel is taken for damage.
+constexpr int kOneChannelRun = 8;
 
 // What a cut track goes back to: the last event that ends by its claimed end.
 struct Checkpoint {
@@ -31,10 +34,13 @@ struct Checkpoint {
 
 class Reader {
   public:
+    // suspectChannels: the track is known to be damaged, so a status byte of
+    // another channel after a long run on one is taken for damage too.
     Reader(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
-           std::vector<std::uint8_t>& out)
+           std::vector<std::uint8_t>& out, bool suspectChannels)
         : bytes_(bytes), bounds_(bounds), out_(out), at_(bounds.dataStart),
-          bound_(bounds.limit), copyFrom_(bounds.dataStart), afterGap_(bounds.startsAfterGap) {
+          bound_(bounds.limit), copyFrom_(bounds.dataStart), afterGap_(bounds.startsAfterGap),
+          suspectChannels_(suspectChannels) {
         Mark();
     }
 
@@ -44,7 +50,7 @@ class Reader {
             const auto event = ZeroRunAt(bytes_, at_, bound_)
                                    ? std::nullopt
                                    : midi::ReadEvent(bytes_, at_, bound_, state_);
-            if (!event || !Take(*event)) {
+            if (!event || OffChannel(*event) || !Take(*event)) {
                 if (!Resume()) break;
                 continue;
             }
@@ -117,6 +123,21 @@ class Reader {
         afterGap_ = back.afterGap;
         tick_ = back.tick;
         recentCount_ = 0;
+    }
+
+    // A channel message of another channel than the long run before it.
+    bool OffChannel(const midi::Event& event) {
+        if (event.kind != midi::EventKind::Channel) return false;
+        const int channel = state_.runningStatus & 0x0F;
+        if (channel_ < 0 || channel_ == channel) {
+            channel_ = channel;
+            ++onChannel_;
+            return false;
+        }
+        if (suspectChannels_ && onChannel_ >= kOneChannelRun) return true;
+        onChannel_ = 0;
+        channel_ = channel;
+        return false;
     }
 
     void Flush(std::size_t to) {
@@ -235,6 +256,9 @@ class Reader {
     std::uint32_t carried_ = 0;  // delta times of stray bytes left out
     bool rewrite_ = false;       // the next event's delta time is written anew
     bool afterGap_;
+    bool suspectChannels_;
+    int channel_ = -1;   // of the channel messages read in a row on one channel
+    int onChannel_ = 0;  // how many
     std::uint64_t tick_ = 0;
     // The starts of the last events read in this stretch, the failing one
     // included.
@@ -247,7 +271,12 @@ class Reader {
 
 TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
                     std::vector<std::uint8_t>& out) {
-    return Reader(bytes, bounds, out).Read();
+    const std::size_t start = out.size();
+    TrackRead read = Reader(bytes, bounds, out, false).Read();
+    if (read.gaps.empty() && read.ownEnd) return read;
+    // Damaged: read again, taking a change of channel for damage as well.
+    out.resize(start);
+    return Reader(bytes, bounds, out, true).Read();
 }
 
 }  // namespace seqwright::salvage
