@@ -125,18 +125,27 @@ class Reader {
         recentCount_ = 0;
     }
 
-    // A channel message of another channel than the long run before it.
+    // A channel message of another channel than the long run before it, or
+    // one of a single data byte (a program change, channel pressure) amid a
+    // long run of two: a data byte smashed into a status byte reads so.
     bool OffChannel(const midi::Event& event) {
         if (event.kind != midi::EventKind::Channel) return false;
         const int channel = state_.runningStatus & 0x0F;
-        if (channel_ < 0 || channel_ == channel) {
+        const int dataBytes = midi::DataBytesOf(state_.runningStatus);
+        const bool sameRun = channel_ == channel && (dataBytes == 2 || runDataBytes_ == 1);
+        if (channel_ < 0 || sameRun) {
+            if (channel_ < 0 || runDataBytes_ != dataBytes) {
+                runDataBytes_ = dataBytes;
+                onChannel_ = 0;
+            }
             channel_ = channel;
             ++onChannel_;
             return false;
         }
         if (suspectChannels_ && onChannel_ >= kOneChannelRun) return true;
-        onChannel_ = 0;
+        onChannel_ = 1;
         channel_ = channel;
+        runDataBytes_ = dataBytes;
         return false;
     }
 
@@ -257,8 +266,9 @@ class Reader {
     bool rewrite_ = false;       // the next event's delta time is written anew
     bool afterGap_;
     bool suspectChannels_;
-    int channel_ = -1;   // of the channel messages read in a row on one channel
-    int onChannel_ = 0;  // how many
+    int channel_ = -1;      // of the channel messages read in a row on one channel
+    int runDataBytes_ = 0;  // the data bytes they take
+    int onChannel_ = 0;     // how many
     std::uint64_t tick_ = 0;
     // The starts of the last events read in this stretch, the failing one
     // included.
