@@ -7,6 +7,7 @@
 #include "CliArguments.h"
 #include "DamageReport.h"
 #include "JsonReport.h"
+#include "ObserverList.h"
 #include "PlayableLines.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
@@ -95,9 +96,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         RepairOptions repair = repairOptions;
         repair.playableCopies = options.playable;
         DamageReport damage;
-        if (options.report || options.json) repair.observers.push_back(&damage);
         PlayableLines playableLines(out);
-        if (options.playable && !options.json) repair.observers.push_back(&playableLines);
+        std::vector<RunObserver*> observers;
+        if (options.report || options.json) observers.push_back(&damage);
+        if (options.playable && !options.json) observers.push_back(&playableLines);
+        ObserverList heard(observers);
+        repair.observer = heard.OrNull();
         std::vector<std::string> notices;
         if (options.json) display.CollectNotices(notices);
         const RepairResult result = RepairFile(inputs[i], display, repair);
@@ -110,7 +114,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         } else {
             playableLines.Flush();
         }
-        if (!result.ok) err << "seqwright-cli: " << result.failure << '\n' << std::flush;
+        if (!result.ok) err << "seqwright-cli: " << result.error.text << '\n' << std::flush;
         if (options.json || !result.ok) continue;
         out << file << " has been converted to " << result.fixedPath << ".\n"
             << "Track Count: " << result.trackCount << '\n'

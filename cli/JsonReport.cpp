@@ -153,7 +153,9 @@ std::string JsonLine(const FileOutcome& outcome) {
     // A failed run leaves no FIXED file (it is removed), so none is named.
     line["fixed"] = result.ok ? Text(result.fixedPath) : Json(nullptr);
     line["ok"] = result.ok;
-    line["failure"] = result.ok ? Json(nullptr) : Text(result.failure);
+    line["failure"] = result.ok ? Json(nullptr) : Text(result.error.text);
+    line["failure_code"] =
+        result.ok ? Json(nullptr) : Json(std::string(ErrorCodeWord(result.error.code)));
     line["exit_status"] = outcome.exitStatus;
     line["track_count"] = result.trackCount;
     line["header_count"] = result.headerCount;

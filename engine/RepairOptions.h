@@ -12,9 +12,11 @@ class RunObserver;
 struct RepairOptions {
     // Beside every sequence file, a well-formed copy that MIDI programs open.
     bool playableCopies = false;
-    // Told of every chunk, place of damage, sequence and file, in this order.
-    std::vector<RunObserver*> observers;
-    // Other inputs of the same batch: no output may replace them.
+    // Told of every chunk, place of damage, sequence and file, in this
+    // order; none makes a plain run make no calls at all.
+    RunObserver* observer = nullptr;
+    // For a repair on disk: other inputs of the same batch, which no output
+    // may replace.
     std::vector<std::string> protectedPaths;
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PathParts.h"
+#include "DeleteFileIfExists.h"
 #include "TempFolder.h"
 
 namespace seqwright {

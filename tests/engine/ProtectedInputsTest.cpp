@@ -44,7 +44,7 @@ class ProtectedInputsTest : public ::testing::Test {
         other = folder->Write("other.mfb", otherImage);
         stdfs::permissions(test::FromUtf8(input), stdfs::perms::owner_read);
         options.protectedPaths = {input, other};
-        options.observers = {&recorder};
+        options.observer = &recorder;
     }
 
     void Link(const std::string& target, const std::string& name) const {
@@ -96,7 +96,7 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
         Link(c.linkToInput ? input : other, "a FIXED.mfb");
         const RepairResult result = Repair();
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.failure,
+        EXPECT_EQ(result.error.text,
                   "The FIXED file \"" + Fixed() + "\" is " + c.reason + "; nothing was written.");
         EXPECT_EQ(recorder.skipped,
                   std::vector<std::string>{"fixed 0 " + Fixed() + ": it is " + c.reason});
@@ -113,7 +113,7 @@ TEST_F(ProtectedInputsTest, AnotherInputAtTheFixedPathIsNeverReplaced) {
     options.protectedPaths.push_back(named);
     const RepairResult result = Repair();
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure,
+    EXPECT_EQ(result.error.text,
               "The FIXED file \"" + Fixed() + "\" is another input file; nothing was written.");
     EXPECT_EQ(test::ReadBytes(named), otherImage);
 }
@@ -126,7 +126,7 @@ TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
         Fresh();
         Link(c.linkToInput ? input : other, "smf_2.mid");
         const RepairResult result = Repair();
-        ASSERT_TRUE(result.ok) << result.failure;
+        ASSERT_TRUE(result.ok) << result.error.text;
         EXPECT_EQ(display.notices, (std::vector<std::string>{Smf2Skipped(c.reason), kDroppedWithoutFile}));
         EXPECT_EQ(recorder.skipped,
                   std::vector<std::string>{"sequence 2 " + Smf2() + ": it is " + c.reason});
@@ -156,7 +156,7 @@ TEST_F(ProtectedInputsTest, LinksToInputs) {
     stdfs::create_symlink(test::FromUtf8(other), test::FromUtf8(Fixed()));
     stdfs::create_symlink(test::FromUtf8(other), test::FromUtf8(Smf2()));
     const RepairResult result = Repair();
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_FALSE(stdfs::is_symlink(test::FromUtf8(Fixed())));
     EXPECT_EQ(test::ReadBytes(Fixed()), kept);
     EXPECT_EQ(display.notices,

@@ -32,7 +32,7 @@ TEST(RepairRun, DisplaySeesTheRunInOrder) {
     const std::string input = folder.Write("a.mfb", Cat({test::Sequence(1), test::Trailer()}));
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     const std::vector<std::string> expected = {"busy on",
                                                "show progress",
                                                "status Ready...",
@@ -116,18 +116,15 @@ class RepairObserved : public ::testing::Test {
     std::vector<std::string> Outcomes(const std::string& name, const Bytes& image) {
         const std::string input = folder.Write(name, image);
         test::RecordingObserver observer;
-        second.events.clear();
         RepairOptions options;
-        options.observers = {&observer, &second};
+        options.observer = &observer;
         result = RepairFile(input, display, options);
-        EXPECT_EQ(second.events, observer.events);  // every observer hears every call
         return observer.Outcomes();
     }
     std::string Size(const Bytes& bytes) const { return std::to_string(bytes.size()); }
 
     test::TempFolder folder;
     test::RecordingDisplay display;
-    test::RecordingObserver second;
     RepairResult result;
     const Bytes s1 = test::Sequence(17, 1);
     const Bytes s3 = test::Sequence(17, 3);
@@ -213,7 +210,7 @@ TEST(RepairRun, LargeInputKeepsItsRunsByteForByte) {
         Cat({test::Filler(4097), first, dropped, third, fourth, test::Trailer(), test::Filler(9)}));
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_TRUE(test::ReadBytes(folder.PathOf("big FIXED.mfb")) ==
                 Cat({first, third, fourth, test::Trailer()}));
     EXPECT_TRUE(test::ReadBytes(folder.PathOf("smf_2.mid")) == dropped);
@@ -230,7 +227,7 @@ class RepairFailure : public ::testing::Test {
                                 : Bytes{};
         result = RepairFile(input, display);
         EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(Contains(result.failure, mentions)) << result.failure;
+        EXPECT_TRUE(Contains(result.error.text, mentions)) << result.error.text;
         if (!before.empty()) {
             EXPECT_EQ(test::ReadBytes(input), before);
         }
@@ -304,7 +301,7 @@ TEST_F(RepairFailure, InputOfTwoGibibytes) {
     std::filesystem::resize_file(test::FromUtf8(input), std::uintmax_t{1} << 31);  // sparse
     result = RepairFile(input, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(Contains(result.failure, "2 GiB")) << result.failure;
+    EXPECT_TRUE(Contains(result.error.text, "2 GiB")) << result.error.text;
     EXPECT_FALSE(folder.Exists("huge FIXED.mfb"));
 }
 

@@ -46,7 +46,7 @@ class SequenceTriageTest : public ::testing::Test {
 TEST_F(SequenceTriageTest, SoundFileComesBackIdentical) {
     const Bytes image = Cat({s1, s3, trailer});
     const RepairResult result = Repair(image);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(Fixed(), image);
     EXPECT_TRUE(display.notices.empty());
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"song FIXED.mfb", "song.mfb"}));
@@ -57,7 +57,7 @@ TEST_F(SequenceTriageTest, SoundFileComesBackIdentical) {
 
 TEST_F(SequenceTriageTest, SequenceWithoutSeventeenTracksIsDroppedAndSaved) {
     const RepairResult result = Repair(Cat({s1, s2, s3, trailer}));
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(Fixed(), Cat({s1, s3, trailer}));
     EXPECT_EQ(SequenceFile(2), s2);
     EXPECT_FALSE(folder.Exists("smf_1.mid"));
@@ -131,7 +131,7 @@ TEST_F(SequenceTriageTest, TrailerIsCopiedWholeAndCutAtImageEnd) {
 
 TEST_F(SequenceTriageTest, NoTrailerSavesTheOpenSequenceAndSaysSo) {
     const RepairResult result = Repair(Cat({s1, s3}));
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(Fixed(), s1);
     EXPECT_EQ(SequenceFile(2), s3);
     EXPECT_EQ(display.notices,
@@ -174,7 +174,7 @@ TEST_F(SequenceTriageTest, InputNamedLikeSequenceFileIsNeverWritten) {
     const Bytes image = Cat({s2, trailer});
     input = folder.Write("smf_1.mid", image);
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(test::ReadBytes(input), image);
     ASSERT_EQ(display.notices.size(), 2u);
     EXPECT_NE(display.notices[0].find("that file is the input file itself"), std::string::npos);

@@ -1,5 +1,5 @@
-// Runs the whole repair on arbitrary bytes over the in-memory file layer and
-// checks every output against a second, deliberately naive reading of the
+// Runs the repair on bytes on arbitrary bytes, its outputs kept in memory
+// (MemoryOutputs: no file layer at all), and checks every output against a second, deliberately naive reading of the
 // same bytes. The first input byte chooses when "Create 1-SEQ" is ticked.
 // Every sequence file gets its playable copy, which the strict reader must
 // take, with every intact track of its sequence unchanged.
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "MemoryFileSystem.h"
+#include "MemoryOutputs.h"
 #include "ObserverCheck.h"
-#include "PathParts.h"
-#include "RepairRun.h"
+#include "OutputNames.h"
+#include "RepairImage.h"
 #include "SilentDisplay.h"
 #include "StrictMidiReader.h"
 
@@ -31,6 +31,14 @@ std::string InFolder(const std::string& name) {
 }
 const std::string kInput = InFolder("a.mfb");
 const std::string kFixed = InFolder("a FIXED.mfb");
+
+const seqwright::MemoryOutput* Find(const seqwright::MemoryOutputs& outputs,
+                                    const std::string& name) {
+    for (const auto& output : outputs.Outputs()) {
+        if (output.name == name) return &output;
+    }
+    return nullptr;
+}
 
 [[noreturn]] void Fail(const std::string& what) {
     std::cerr << "invariant broken: " << what << '\n';
@@ -164,14 +172,14 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
         }
     }
     e.files[kFixed] = fixed;
-    e.files[kInput] = image;
     return e;
 }
 
 // A track chunk whose length ends it at or before the next chunk met, and
 // whose data is a whole well-formed track: its copy must be the same bytes.
-void CheckPlayableCopy(const Bytes& image, const std::string& path, const SequenceSeen& sequence) {
-    const auto* copy = seqwright::memfs::Find(path);
+void CheckPlayableCopy(const seqwright::MemoryOutputs& outputs, const Bytes& image,
+                       const std::string& path, const SequenceSeen& sequence) {
+    const auto* copy = Find(outputs, path);
     Check(copy != nullptr, "missing " + path);
     seqwright::test::StrictFile read;
     const std::string fault = seqwright::test::ReadStrictly(copy->bytes, &read);
@@ -204,17 +212,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t pattern = data[0];
     const Bytes image(data + 1, data + size);
 
-    seqwright::memfs::Reset();
-    seqwright::memfs::Put(kInput, image);
     FuzzDisplay display(pattern);
     seqwright::fuzz::ObserverCheck observer(image, Check);
     seqwright::RepairOptions options;
-    options.observers = {&observer};
+    options.observer = &observer;
     options.playableCopies = true;
-    const seqwright::RepairResult result = seqwright::RepairFile(kInput, display, options);
-    Check(result.ok, "repair failed: " + result.failure);
-    observer.Finish([](const std::string& path) {
-        const auto* file = seqwright::memfs::Find(path);
+    seqwright::MemoryOutputs outputs;
+    const seqwright::RepairResult result =
+        seqwright::RepairImage(image, seqwright::NamesBeside(kInput), outputs, display, options);
+    Check(result.ok, "repair failed: " + result.error.text);
+    observer.Finish([&outputs](const std::string& path) {
+        const auto* file = Find(outputs, path);
         return file == nullptr ? std::int64_t{-1} : static_cast<std::int64_t>(file->bytes.size());
     });
 
@@ -222,16 +230,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.trackCount == expected.trackCount, "track count");
     Check(result.headerCount == expected.headerCount, "header count");
 
-    const auto& files = seqwright::memfs::TheVolume().files;
-    Check(files.size() == expected.files.size() + expected.sequences.size(),
+    Check(outputs.Outputs().size() == expected.files.size() + expected.sequences.size(),
           "number of files written");
     for (const auto& [path, bytes] : expected.files) {
-        const auto* file = seqwright::memfs::Find(path);
+        const auto* file = Find(outputs, path);
         Check(file != nullptr, "missing " + path);
         Check(file->bytes == bytes, "content of " + path);
     }
     for (const auto& [path, sequence] : expected.sequences) {
-        CheckPlayableCopy(image, path.substr(0, path.size() - 4) + " playable.mid", sequence);
+        CheckPlayableCopy(outputs, image, path.substr(0, path.size() - 4) + " playable.mid", sequence);
     }
     Check(display.notices.size() == expected.noticeStarts.size(), "number of notices");
     for (std::size_t i = 0; i < display.notices.size(); ++i) {

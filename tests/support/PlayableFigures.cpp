@@ -252,10 +252,10 @@ int main(int argc, char** argv) {
         KeptEvents kept;
         RepairOptions options;
         options.playableCopies = true;
-        options.observers = {&kept};
+        options.observer = &kept;
         const RepairResult result = RepairFile(file, display, options);
         if (!result.ok) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), result.failure.c_str());
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), result.error.text.c_str());
             return 1;
         }
         ++files;

@@ -1,0 +1,13 @@
+#include "DeleteFileIfExists.h"
+
+#include "FileSystem.h"
+
+namespace seqwright::MFB {
+
+void DeleteFileIfExists(const std::string& path) {
+    if (!fs::IsOrdinaryFile(path)) return;
+    fs::SetArchiveOnly(path);
+    fs::RemoveFile(path);
+}
+
+}  // namespace seqwright::MFB
