@@ -72,11 +72,11 @@ std::string InputFile(FixtureKind kind) {
     if (!std::filesystem::exists(path)) {
         std::filesystem::create_directories(folder);
         seqwright::fs::NativeFile file;
-        std::string reason;
+        seqwright::fs::Failure ignored;
         const auto& image = Image(kind);
-        file.CreateNew(path.string(), reason);
-        file.WriteAt(0, image.data(), image.size(), reason);
-        file.Close(reason);
+        file.CreateNew(path.string());
+        file.WriteAt(0, image.data(), image.size(), ignored);
+        file.Close(ignored);
     }
     return path.string();
 }
@@ -126,10 +126,9 @@ void BM_LoadAndWriteFloor(benchmark::State& state) {
     for (auto _ : state) {
         seqwright::fs::InputImage image;
         seqwright::fs::FileIdentity identity;
-        std::string reason;
         seqwright::OutputFile file;
-        const bool ok = seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity, reason) ==
-                            seqwright::fs::LoadStatus::Ok &&
+        std::string reason = seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity).reason;
+        const bool ok = reason.empty() &&
                         file.Open(output, seqwright::ProtectedFiles(identity, {})) &&
                         file.WriteInputRunAt(0, image.Bytes(), 0) && file.Commit();
         if (!ok && reason.empty()) reason = file.Fault().reason;

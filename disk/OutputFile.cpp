@@ -14,8 +14,8 @@ constexpr int kNameAttempts = 16;
 
 OutputFile::~OutputFile() { Discard(); }
 
-bool OutputFile::Failed(OutputStep step, std::string reason) {
-    fault_ = {ErrorCode::OutputFailed, step, 0, std::move(reason), {}};
+bool OutputFile::Failed(OutputStep step, const fs::Failure& failure) {
+    fault_ = {ErrorCode::OutputFailed, step, failure.systemError, failure.reason, {}};
     return false;
 }
 
@@ -28,23 +28,25 @@ bool OutputFile::Open(const std::string& path, const ProtectedFiles& protect) {
         fault_ = {ErrorCode::OutputIsInput, OutputStep::Create, 0, WhatItIs(clash), {}};
         return false;
     }
-    if (fs::IsFolder(path)) return Failed(OutputStep::Create, "a folder of that name is in the way");
+    if (fs::IsFolder(path)) {
+        return Failed(OutputStep::Create,
+                      {fs::Failure::Kind::Exists, 0, "a folder of that name is in the way"});
+    }
     // Found out now, not after the whole run has been written.
-    std::string reason;
-    if (!fs::CanReplace(path, reason)) return Failed(OutputStep::Create, reason);
+    fs::Failure failure;
+    if (!fs::CanReplace(path, failure)) return Failed(OutputStep::Create, failure);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string partial = PartialPathFor(path);
-        switch (file_.CreateNew(partial, reason)) {
-            case fs::NativeFile::CreateStatus::Ok:
-                partialPath_ = partial;
-                return true;
-            case fs::NativeFile::CreateStatus::Failed:
-                return Failed(OutputStep::Create, reason);
-            case fs::NativeFile::CreateStatus::Exists:
-                break;
+        failure = file_.CreateNew(partial);
+        if (!failure.Failed()) {
+            partialPath_ = partial;
+            return true;
         }
+        if (failure.kind != fs::Failure::Kind::Exists) return Failed(OutputStep::Create, failure);
     }
-    return Failed(OutputStep::Create, "no free name for a temporary file was found beside it");
+    return Failed(OutputStep::Create,
+                  {fs::Failure::Kind::Exists, 0,
+                   "no free name for a temporary file was found beside it"});
 }
 
 bool OutputFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
@@ -83,20 +85,20 @@ bool OutputFile::Flush() {
     if (pending_.empty()) return true;
     // Whatever the copy left, refused or cut short, is written from the image.
     const std::size_t copied = CopyPendingFromSource();
-    std::string reason;
+    fs::Failure failure;
     const bool ok = copied == pending_.size() ||
                     file_.WriteAt(pendingOffset_ + static_cast<std::int64_t>(copied),
-                                  pending_.data() + copied, pending_.size() - copied, reason);
+                                  pending_.data() + copied, pending_.size() - copied, failure);
     pending_ = {};
-    return ok || Failed(OutputStep::Write, reason);
+    return ok || Failed(OutputStep::Write, failure);
 }
 
 bool OutputFile::Commit() {
     if (partialPath_.empty()) return false;
     if (!Flush()) return false;
-    std::string reason;
-    if (!file_.Sync(reason)) return Failed(OutputStep::Write, reason);
-    if (!file_.MoveTo(path_, reason)) return Failed(OutputStep::Save, reason);
+    fs::Failure failure;
+    if (!file_.Sync(failure)) return Failed(OutputStep::Write, failure);
+    if (!file_.MoveTo(path_, failure)) return Failed(OutputStep::Save, failure);
     partialPath_.clear();
     return true;
 }

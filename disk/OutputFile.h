@@ -60,7 +60,7 @@ class OutputFile {
     bool Pend(std::int64_t offset, std::span<const std::uint8_t> bytes, std::int64_t inputOffset);
     bool Flush();
     std::size_t CopyPendingFromSource();
-    bool Failed(OutputStep step, std::string reason);
+    bool Failed(OutputStep step, const fs::Failure& failure);
 
     std::string path_;
     std::string partialPath_;

@@ -7,6 +7,18 @@
 
 namespace seqwright {
 
+namespace {
+
+RepairError ReadError(const std::string& inputPath, const fs::Failure& failure) {
+    using Kind = fs::Failure::Kind;
+    if (failure.kind == Kind::TooLarge) return InputTooLarge(inputPath);
+    const ErrorCode code =
+        failure.kind == Kind::NotOrdinary ? ErrorCode::NotOrdinaryFile : ErrorCode::ReadFailed;
+    return {code, failure.systemError, CouldNotText("read", inputPath, failure.reason)};
+}
+
+}  // namespace
+
 RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
                         const RepairOptions& options) {
     const InputNames names = NamesBeside(inputPath);
@@ -15,18 +27,12 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     // that cannot be read leaves every file as it was.
     fs::InputImage loaded;
     fs::FileIdentity input;
-    std::string reason;
-    RepairResult failed;
-    failed.fixedPath = names.fixed;
-    switch (fs::LoadWholeFile(inputPath, kLargestInput, loaded, input, reason)) {
-        case fs::LoadStatus::Failed:
-            failed.error = {ErrorCode::ReadFailed, 0, CouldNotText("read", inputPath, reason)};
-            return failed;
-        case fs::LoadStatus::TooLarge:
-            failed.error = InputTooLarge(inputPath);
-            return failed;
-        case fs::LoadStatus::Ok:
-            break;
+    const fs::Failure load = fs::LoadWholeFile(inputPath, kLargestInput, loaded, input);
+    if (load.Failed()) {
+        RepairResult failed;
+        failed.fixedPath = names.fixed;
+        failed.error = ReadError(inputPath, load);
+        return failed;
     }
     const ProtectedFiles protect(input, options.protectedPaths);
     DiskOutputs outputs(loaded, protect);

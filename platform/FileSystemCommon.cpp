@@ -12,7 +12,7 @@ NativeFile::NativeFile(NativeFile&& other) noexcept
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     if (this != &other) {
-        std::string ignored;
+        Failure ignored;
         Close(ignored);
         handle_ = std::exchange(other.handle_, kNoHandle);
         path_ = std::move(other.path_);
@@ -21,7 +21,7 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
 }
 
 NativeFile::~NativeFile() {
-    std::string ignored;
+    Failure ignored;
     Close(ignored);
 }
 

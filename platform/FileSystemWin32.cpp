@@ -24,7 +24,11 @@ bool IsFolder(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string LastReason() { return win::SystemMessage(::GetLastError()); }
+Failure SystemFailure(DWORD error) {
+    return {Failure::Kind::System, static_cast<int>(error), win::SystemMessage(error)};
+}
+
+Failure LastFailure() { return SystemFailure(::GetLastError()); }
 
 FileIdentity IdentityOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -38,9 +42,9 @@ HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 // NUL, CON, AUX, COM1 and the like answer to any folder and extension
 // ("NUL.mfb"), and a pipe may stand where a file is expected: none of them
 // holds an image, and a read from one may wait for good.
-bool IsDiskFile(HANDLE file, std::string& reason) {
+bool IsDiskFile(HANDLE file, Failure& failure) {
     if (::GetFileType(file) == FILE_TYPE_DISK) return true;
-    reason = "it is not an ordinary file";
+    failure = {Failure::Kind::NotOrdinary, 0, "it is not an ordinary file"};
     return false;
 }
 
@@ -85,7 +89,7 @@ bool IsFolder(const std::string& path) { return IsFolder(AttributesOf(WidePath(p
 
 bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
 
-bool CanReplace(const std::string& path, std::string& reason) {
+bool CanReplace(const std::string& path, Failure& failure) {
     // The move asks for delete access to what it replaces, as this does.
     HANDLE file = ::CreateFileW(
         WidePath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -96,7 +100,7 @@ bool CanReplace(const std::string& path, std::string& reason) {
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-    reason = win::SystemMessage(error);
+    failure = SystemFailure(error);
     return error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION;
 }
 
@@ -129,63 +133,55 @@ bool RemoveUnheldFile(const std::string& path) {
 void InputImage::Unmap() {}
 void InputImage::CloseSource() {}
 
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
-                         FileIdentity& identity, std::string& reason) {
+Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                      FileIdentity& identity) {
     const std::wstring wide = WidePath(path);
     if (IsFolder(AttributesOf(wide))) {
-        reason = "it is a folder, not a file";
-        return LoadStatus::Failed;
+        return {Failure::Kind::NotOrdinary, 0, "it is a folder, not a file"};
     }
     // Others may read it meanwhile, but nobody may change it under us.
     HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        reason = LastReason();
-        return LoadStatus::Failed;
-    }
-    LoadStatus status = LoadStatus::Ok;
+    if (file == INVALID_HANDLE_VALUE) return LastFailure();
+    Failure status;
     LARGE_INTEGER size{};
-    if (!IsDiskFile(file, reason)) {
-        status = LoadStatus::Failed;
+    if (!IsDiskFile(file, status)) {
+        // status tells why
     } else if (!::GetFileSizeEx(file, &size)) {
-        reason = LastReason();
-        status = LoadStatus::Failed;
+        status = LastFailure();
     } else if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
-        status = LoadStatus::TooLarge;
+        status = {Failure::Kind::TooLarge, 0, "it is larger than allowed"};
     } else {
         identity = IdentityOf(file);
         std::vector<std::uint8_t> bytes;
         try {
             bytes.resize(static_cast<std::size_t>(size.QuadPart));
         } catch (const std::bad_alloc&) {
-            reason = kNoMemoryReason;
-            status = LoadStatus::Failed;
+            status = {Failure::Kind::NoMemory, ERROR_NOT_ENOUGH_MEMORY, kNoMemoryReason};
         }
         std::size_t done = 0;
-        while (status == LoadStatus::Ok && done < bytes.size()) {
+        while (!status.Failed() && done < bytes.size()) {
             const DWORD want =
                 static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             DWORD got = 0;
             if (!::ReadFile(file, bytes.data() + done, want, &got, nullptr)) {
-                reason = LastReason();
-                status = LoadStatus::Failed;
+                status = LastFailure();
                 break;
             }
             if (got == 0) {
-                reason = "the file became shorter while it was read";
-                status = LoadStatus::Failed;
+                status = {Failure::Kind::System, 0, "the file became shorter while it was read"};
                 break;
             }
             done += got;
         }
-        if (status == LoadStatus::Ok) image.Hold(std::move(bytes));
+        if (!status.Failed()) image.Hold(std::move(bytes));
     }
     ::CloseHandle(file);
     return status;
 }
 
-NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::string& reason) {
-    std::string ignored;
+Failure NativeFile::CreateNew(const std::string& path) {
+    Failure ignored;
     Close(ignored);
     // Never an existing name, link or not. Without delete sharing, so that
     // no other run can remove or rename the file while it is written.
@@ -195,18 +191,17 @@ NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::str
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-            return CreateStatus::Exists;
+            return {Failure::Kind::Exists, static_cast<int>(error), win::SystemMessage(error)};
         }
-        reason = win::SystemMessage(error);
-        return CreateStatus::Failed;
+        return SystemFailure(error);
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     path_ = path;
-    return CreateStatus::Ok;
+    return {};
 }
 
 bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
-                         std::string& reason) {
+                         Failure& failure) {
     while (size > 0) {
         OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(offset);
@@ -214,11 +209,11 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD put = 0;
         if (!::WriteFile(AsHandle(handle_), data, want, &put, &at)) {
-            reason = LastReason();
+            failure = LastFailure();
             return false;
         }
         if (put == 0) {
-            reason = win::SystemMessage(ERROR_DISK_FULL);
+            failure = SystemFailure(ERROR_DISK_FULL);
             return false;
         }
         data += put;
@@ -228,20 +223,20 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     return true;
 }
 
-bool NativeFile::Sync(std::string& reason) {
+bool NativeFile::Sync(Failure& failure) {
     if (!::FlushFileBuffers(AsHandle(handle_))) {
-        reason = LastReason();
+        failure = LastFailure();
         return false;
     }
     return true;
 }
 
-bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
+bool NativeFile::MoveTo(const std::string& finalPath, Failure& failure) {
     // Closed first: the move needs the delete sharing that the open withheld.
-    if (!Close(reason)) return false;
+    if (!Close(failure)) return false;
     if (!::MoveFileExW(WidePath(path_).c_str(), WidePath(finalPath).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        reason = LastReason();
+        failure = LastFailure();
         return false;
     }
     return true;
@@ -249,7 +244,7 @@ bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
 
 bool NativeFile::Remove() {
     // Closed first: the deletion needs the delete sharing that the open withheld.
-    std::string ignored;
+    Failure ignored;
     Close(ignored);
     return ::DeleteFileW(WidePath(path_).c_str()) != 0;
 }
@@ -258,10 +253,10 @@ std::size_t NativeFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, 
     return 0;
 }
 
-bool NativeFile::Close(std::string& reason) {
+bool NativeFile::Close(Failure& failure) {
     if (handle_ == kNoHandle) return true;
     if (!::CloseHandle(AsHandle(std::exchange(handle_, kNoHandle)))) {
-        reason = LastReason();
+        failure = LastFailure();
         return false;
     }
     return true;

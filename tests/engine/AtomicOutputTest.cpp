@@ -73,10 +73,8 @@ TEST(AtomicOutput, LeftoversOfKilledRunsGoAndAHeldFileStays) {
     for (const auto& other : others) folder.Write(other, test::Filler(10));
     // Another run, still writing its sequence file.
     fs::NativeFile live;
-    std::string reason;
-    ASSERT_EQ(live.CreateNew(folder.PathOf("smf_1.mid.partial-11111111"), reason),
-              fs::NativeFile::CreateStatus::Ok)
-        << reason;
+    const fs::Failure created = live.CreateNew(folder.PathOf("smf_1.mid.partial-11111111"));
+    ASSERT_FALSE(created.Failed()) << created.reason;
 
     test::RecordingDisplay display;
     ASSERT_TRUE(RepairFile(input, display).ok);
@@ -87,22 +85,24 @@ TEST(AtomicOutput, LeftoversOfKilledRunsGoAndAHeldFileStays) {
                                          "smf_1.mid.partial-11111111",
                                          "smf_2.mid"};
     EXPECT_EQ(folder.Names(), expected);
-    live.Close(reason);
+    fs::Failure ignored;
+    live.Close(ignored);
 }
 
 TEST(AtomicOutput, AHeldFileCannotBeRemovedUntilClosed) {
     test::TempFolder folder;
     const std::string path = folder.PathOf("smf_1.mid.partial-22222222");
+    using Kind = fs::Failure::Kind;
     fs::NativeFile file;
-    std::string reason;
-    ASSERT_EQ(file.CreateNew(path, reason), fs::NativeFile::CreateStatus::Ok) << reason;
-    EXPECT_EQ(file.CreateNew(path, reason), fs::NativeFile::CreateStatus::Exists);
-    ASSERT_EQ(file.CreateNew(path + "x", reason), fs::NativeFile::CreateStatus::Ok) << reason;
+    ASSERT_EQ(file.CreateNew(path).kind, Kind::None);
+    EXPECT_EQ(file.CreateNew(path).kind, Kind::Exists);
+    ASSERT_EQ(file.CreateNew(path + "x").kind, Kind::None);
     fs::NativeFile other;
-    EXPECT_EQ(other.CreateNew(path + "x", reason), fs::NativeFile::CreateStatus::Exists);
+    EXPECT_EQ(other.CreateNew(path + "x").kind, Kind::Exists);
     EXPECT_FALSE(fs::RemoveUnheldFile(path + "x"));
     EXPECT_TRUE(fs::RemoveUnheldFile(path));  // closed when the file took the next name
-    file.Close(reason);
+    fs::Failure ignored;
+    file.Close(ignored);
     EXPECT_TRUE(fs::RemoveUnheldFile(path + "x"));
     EXPECT_TRUE(folder.Names().empty());
 }

@@ -95,7 +95,7 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
         Fresh();
         Link(c.linkToInput ? input : other, "a FIXED.mfb");
         const RepairResult result = Repair();
-        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.code, ErrorCode::OutputIsInput);
         EXPECT_EQ(result.error.text,
                   "The FIXED file \"" + Fixed() + "\" is " + c.reason + "; nothing was written.");
         EXPECT_EQ(recorder.skipped,
