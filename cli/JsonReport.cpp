@@ -159,7 +159,9 @@ std::string JsonLine(const FileOutcome& outcome) {
     line["exit_status"] = outcome.exitStatus;
     line["track_count"] = result.trackCount;
     line["header_count"] = result.headerCount;
-    line["dropped_count"] = result.droppedCount;
+    // The sequences settled as dropped, the same count as the totals'.
+    const Totals totals = TotalsOf(findings);
+    line["dropped_count"] = totals.dropped;
     line["trailer_found"] = result.trailerFound;
     line["file_length"] = OrNull(findings.imageLength);
     line["notices"] = Texts(outcome.notices);
@@ -172,7 +174,6 @@ std::string JsonLine(const FileOutcome& outcome) {
         line["sequences"].push_back(SequenceJson(sequence));
     line["skipped"] = SkippedJson(findings.otherSkipped);
     line["trailer"] = TrailerJson(findings.trailer);
-    const Totals totals = TotalsOf(findings);
     line["totals"] = {{"kept", totals.kept},
                       {"dropped", totals.dropped},
                       {"damage", totals.damagePlaces},

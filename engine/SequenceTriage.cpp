@@ -88,9 +88,10 @@ void SequenceTriage::EndOfImage() {
         return;
     }
     ++sequenceNumber_;
-    ++droppedCount_;
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_));
     if (!WriteSequenceFiles(sequence)) return;
+    // Counted once it is settled, as every dropped sequence is.
+    ++droppedCount_;
     display_.ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
                          "; no trailer chunk follows." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, false);

@@ -321,6 +321,18 @@ TEST_F(ReportTest, RunStoppedByAFailedOutputClaimsNoFixedFile) {
     EXPECT_FALSE(folder.Exists("a FIXED.mfb"));
 }
 
+// A run stopped at its last sequence, which no trailer follows: the count of
+// dropped sequences and the totals agree, and neither counts the unsaved one.
+TEST_F(ReportTest, DroppedCountAndTotalsAgreeWhenTheLastSequenceFileFails) {
+    std::filesystem::create_directory(test::FromUtf8(folder.PathOf("smf_2.mid")));
+    const std::string input = folder.Write("a.mfb", Cat({s1, test::Sequence(3)}));
+    const auto lines = JsonLines(RunCliWith({"--json", input}).out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["failure_code"], "output_failed");
+    EXPECT_EQ(lines[0]["dropped_count"], 0);
+    EXPECT_EQ(lines[0]["totals"]["dropped"], 0);
+}
+
 TEST_F(ReportTest, JsonListsSkippedFilesWithTheirReason) {
     const std::string input =
         folder.Write("smf_1.mid", Cat({test::Sequence(16, 1), s3, test::Trailer()}));
