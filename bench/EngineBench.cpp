@@ -127,7 +127,8 @@ void BM_LoadAndWriteFloor(benchmark::State& state) {
         seqwright::fs::InputImage image;
         seqwright::fs::FileIdentity identity;
         seqwright::OutputFile file;
-        std::string reason = seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity).reason;
+        std::string reason =
+            seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity).reason;
         const bool ok = reason.empty() &&
                         file.Open(output, seqwright::ProtectedFiles(identity, {})) &&
                         file.WriteInputRunAt(0, image.Bytes(), 0) && file.Commit();

@@ -44,9 +44,8 @@ bool OutputFile::Open(const std::string& path, const ProtectedFiles& protect) {
         }
         if (failure.kind != fs::Failure::Kind::Exists) return Failed(OutputStep::Create, failure);
     }
-    return Failed(OutputStep::Create,
-                  {fs::Failure::Kind::Exists, 0,
-                   "no free name for a temporary file was found beside it"});
+    return Failed(OutputStep::Create, {fs::Failure::Kind::Exists, 0,
+                                       "no free name for a temporary file was found beside it"});
 }
 
 bool OutputFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {

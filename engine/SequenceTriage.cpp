@@ -93,7 +93,7 @@ void SequenceTriage::EndOfImage() {
     // Counted once it is settled, as every dropped sequence is.
     ++droppedCount_;
     display_.ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
-                         "; no trailer chunk follows." + DroppedNoticeEnd());
+                        "; no trailer chunk follows." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, false);
 }
 
@@ -108,12 +108,13 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
         if (!WriteSequenceFiles(sequence)) return;
     }
     if (kept) {
-        if (WriteFixed(sequence, sequenceStart_)) Settled(static_cast<std::int32_t>(sequence.size()), true, true);
+        if (WriteFixed(sequence, sequenceStart_))
+            Settled(static_cast<std::int32_t>(sequence.size()), true, true);
         return;
     }
     ++droppedCount_;
     display_.ShowNotice("Error found in chunk " + std::to_string(headerCount_) + "; only " +
-                         std::to_string(trackCount_) + " tracks." + DroppedNoticeEnd());
+                        std::to_string(trackCount_) + " tracks." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
@@ -150,13 +151,14 @@ void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
         (kind == OutputKind::Playable ? "The playable copy of sequence " : "Sequence ") +
         std::to_string(sequenceNumber_) + " was not saved as \"" + path + "\": that file is " +
         what + ", which is never written.");
-    if (observer_ != nullptr) observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + what);
+    if (observer_ != nullptr)
+        observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + what);
 }
 
 bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
-    const WriteOutcome outcome = WriteSequenceFile(
-        OutputKind::Sequence, SequenceFileName(names_.folder, sequenceNumber_), sequence,
-        sequenceStart_);
+    const WriteOutcome outcome =
+        WriteSequenceFile(OutputKind::Sequence, SequenceFileName(names_.folder, sequenceNumber_),
+                          sequence, sequenceStart_);
     if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
     return !options_.playableCopies || WritePlayableCopy(sequence);
 }
@@ -181,9 +183,10 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
 }
 
 // inputOffset: where the bytes lie in the input; -1 when they are not a run of it.
-SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
-    OutputKind kind, const std::string& path, std::span<const std::uint8_t> bytes,
-    std::int64_t inputOffset) {
+SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(OutputKind kind,
+                                                               const std::string& path,
+                                                               std::span<const std::uint8_t> bytes,
+                                                               std::int64_t inputOffset) {
     const std::string_view what =
         kind == OutputKind::Playable ? "the playable copy" : "the sequence file";
     if (kind == OutputKind::Sequence) sequenceFileSkipped_ = false;

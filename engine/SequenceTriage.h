@@ -25,9 +25,8 @@ class SequenceTriage final : public ChunkHandler {
     // One input file's run. names.folder ends in a separator (or is empty);
     // fixed is the FIXED file, already begun in the sink. Everything given
     // must outlive the run.
-    SequenceTriage(std::span<const std::uint8_t> image, const InputNames& names,
-                   OutputSink& sink, OutputId fixed, RunDisplay& display,
-                   const RepairOptions& options);
+    SequenceTriage(std::span<const std::uint8_t> image, const InputNames& names, OutputSink& sink,
+                   OutputId fixed, RunDisplay& display, const RepairOptions& options);
 
     void TrackFound(std::int32_t offset) override;
     void HeaderFound(std::int32_t offset) override;

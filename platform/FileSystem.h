@@ -142,8 +142,7 @@ class NativeFile {
     // RemoveUnheldFile of another run passes it over.
     Failure CreateNew(const std::string& path);
 
-    bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
-                 Failure& failure);
+    bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size, Failure& failure);
     // Everything written so far reaches the disk before this returns.
     bool Sync(Failure& failure);
     // Gives the file the final name in one step and closes it. Whatever

@@ -165,7 +165,8 @@ Failure ReadAll(int fd, std::size_t size, InputImage& image) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return SystemFailure(errno);
-        if (got == 0) return {Failure::Kind::System, 0, "the file became shorter while it was read"};
+        if (got == 0)
+            return {Failure::Kind::System, 0, "the file became shorter while it was read"};
         done += static_cast<std::size_t>(got);
     }
     image.Hold(std::move(bytes));

@@ -18,7 +18,8 @@ constexpr std::size_t StartOfCharacterBefore(std::string_view text, std::size_t 
 // Where the last n characters of the text start; 0 when it has n or fewer.
 constexpr std::size_t StartOfLastCharacters(std::string_view text, int n) {
     std::size_t start = text.size();
-    for (int taken = 0; taken < n && start > 0; ++taken) start = StartOfCharacterBefore(text, start);
+    for (int taken = 0; taken < n && start > 0; ++taken)
+        start = StartOfCharacterBefore(text, start);
     return start;
 }
 

@@ -23,9 +23,9 @@ TEST(ObserverList, EveryCallReachesEveryObserver) {
     folder.Write("smf_3.mid", test::Filler(4));
     const std::string other = folder.PathOf("smf_3.mid");
     // Foreign bytes, a dropped sequence, a skipped file, a trailer: every call.
-    const std::string input = folder.Write(
-        "a.mfb", Cat({test::Filler(3), test::Sequence(17, 1), test::Sequence(3, 2),
-                      test::Sequence(2, 3), test::Trailer()}));
+    const std::string input =
+        folder.Write("a.mfb", Cat({test::Filler(3), test::Sequence(17, 1), test::Sequence(3, 2),
+                                   test::Sequence(2, 3), test::Trailer()}));
     test::RecordingObserver first, second;
     ObserverList both({&first, &second});
     RepairOptions options;

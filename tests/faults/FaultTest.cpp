@@ -58,9 +58,9 @@ TEST_F(FaultTest, FullDiskWhileWritingSequenceFile) {
     memfs::TheVolume().spaceLeft = 10;
     const RepairResult result = RepairFile(kInput, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error.text.rfind("Could not write the sequence file \"" + InFolder("smf_2.mid") +
-                                       "\": No space left on device.",
-                                   0),
+    EXPECT_EQ(result.error.text.rfind("Could not write the sequence file \"" +
+                                          InFolder("smf_2.mid") + "\": No space left on device.",
+                                      0),
               0u)
         << result.error.text;
     EXPECT_EQ(memfs::Find(InFolder("smf_2.mid")), nullptr);
@@ -75,8 +75,8 @@ TEST_F(FaultTest, FixedFileInUseIsReportedBeforeAnythingIsWritten) {
     const RepairResult result = RepairFile(kInput, display);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.text, "Could not create the FIXED file \"" + kFixed +
-                                  "\": the file is in use. The older FIXED file there could not "
-                                  "be removed; it is not the result of this repair.");
+                                     "\": the file is in use. The older FIXED file there could not "
+                                     "be removed; it is not the result of this repair.");
     EXPECT_EQ(memfs::Find(kFixed)->bytes, test::Filler(5000));
     EXPECT_EQ(memfs::TheVolume().files.size(), 2u);  // the input and the older FIXED file
     ExpectInputKept();

@@ -1,6 +1,6 @@
 // Runs the repair on bytes on arbitrary bytes, its outputs kept in memory
-// (MemoryOutputs: no file layer at all), and checks every output against a second, deliberately naive reading of the
-// same bytes. The first input byte chooses when "Create 1-SEQ" is ticked.
+// (MemoryOutputs: no file layer at all), and checks every output against a second, deliberately
+// naive reading of the same bytes. The first input byte chooses when "Create 1-SEQ" is ticked.
 // Every sequence file gets its playable copy, which the strict reader must
 // take, with every intact track of its sequence unchanged.
 
@@ -238,7 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(file->bytes == bytes, "content of " + path);
     }
     for (const auto& [path, sequence] : expected.sequences) {
-        CheckPlayableCopy(outputs, image, path.substr(0, path.size() - 4) + " playable.mid", sequence);
+        CheckPlayableCopy(outputs, image, path.substr(0, path.size() - 4) + " playable.mid",
+                          sequence);
     }
     Check(display.notices.size() == expected.noticeStarts.size(), "number of notices");
     for (std::size_t i = 0; i < display.notices.size(); ++i) {
