@@ -24,7 +24,15 @@ bool MemoryOutputs::Write(OutputId id, std::span<const std::uint8_t> bytes, Outp
 bool MemoryOutputs::Commit(OutputId id, OutputFault&) {
     Open& slot = open_.at(id);
     slot.open = false;
-    std::erase_if(committed_, [&](const MemoryOutput& o) { return o.name == slot.output.name; });
+    const auto [at, isNew] = byName_.try_emplace(slot.output.name, committed_.size());
+    if (!isNew) {
+        // Replaced: the output moves to the end, where the order of commits puts it.
+        committed_.erase(committed_.begin() + static_cast<std::ptrdiff_t>(at->second));
+        for (auto& [name, index] : byName_) {
+            if (index > at->second) --index;
+        }
+        at->second = committed_.size();
+    }
     committed_.push_back(std::move(slot.output));
     slot.output = {};
     return true;

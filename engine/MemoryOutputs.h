@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "OutputSink.h"
@@ -34,6 +35,8 @@ class MemoryOutputs final : public OutputSink {
     };
     std::vector<Open> open_;
     std::vector<MemoryOutput> committed_;
+    // Where each name stands in committed_.
+    std::unordered_map<std::string, std::size_t> byName_;
 };
 
 }  // namespace seqwright

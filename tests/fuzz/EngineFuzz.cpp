@@ -32,12 +32,18 @@ std::string InFolder(const std::string& name) {
 const std::string kInput = InFolder("a.mfb");
 const std::string kFixed = InFolder("a FIXED.mfb");
 
-const seqwright::MemoryOutput* Find(const seqwright::MemoryOutputs& outputs,
-                                    const std::string& name) {
-    for (const auto& output : outputs.Outputs()) {
-        if (output.name == name) return &output;
-    }
-    return nullptr;
+// The outputs by name.
+using Written = std::map<std::string, const Bytes*>;
+
+Written ByName(const seqwright::MemoryOutputs& outputs) {
+    Written written;
+    for (const auto& output : outputs.Outputs()) written[output.name] = &output.bytes;
+    return written;
+}
+
+const Bytes* Find(const Written& written, const std::string& name) {
+    const auto found = written.find(name);
+    return found == written.end() ? nullptr : found->second;
 }
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -177,12 +183,12 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
 
 // A track chunk whose length ends it at or before the next chunk met, and
 // whose data is a whole well-formed track: its copy must be the same bytes.
-void CheckPlayableCopy(const seqwright::MemoryOutputs& outputs, const Bytes& image,
+void CheckPlayableCopy(const Written& outputs, const Bytes& image,
                        const std::string& path, const SequenceSeen& sequence) {
     const auto* copy = Find(outputs, path);
     Check(copy != nullptr, "missing " + path);
     seqwright::test::StrictFile read;
-    const std::string fault = seqwright::test::ReadStrictly(copy->bytes, &read);
+    const std::string fault = seqwright::test::ReadStrictly(*copy, &read);
     Check(fault.empty(), path + ": " + fault);
     std::size_t next = 0;  // the copy's next track to match
     for (std::size_t i = 0; i < sequence.tracks.size(); ++i) {
@@ -221,9 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const seqwright::RepairResult result =
         seqwright::RepairImage(image, seqwright::NamesBeside(kInput), outputs, display, options);
     Check(result.ok, "repair failed: " + result.error.text);
-    observer.Finish([&outputs](const std::string& path) {
-        const auto* file = Find(outputs, path);
-        return file == nullptr ? std::int64_t{-1} : static_cast<std::int64_t>(file->bytes.size());
+    const Written written = ByName(outputs);
+    observer.Finish([&written](const std::string& path) {
+        const auto* file = Find(written, path);
+        return file == nullptr ? std::int64_t{-1} : static_cast<std::int64_t>(file->size());
     });
 
     const Expected expected = ReadNaively(image, pattern);
@@ -233,12 +240,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(outputs.Outputs().size() == expected.files.size() + expected.sequences.size(),
           "number of files written");
     for (const auto& [path, bytes] : expected.files) {
-        const auto* file = Find(outputs, path);
+        const auto* file = Find(written, path);
         Check(file != nullptr, "missing " + path);
-        Check(file->bytes == bytes, "content of " + path);
+        Check(*file == bytes, "content of " + path);
     }
     for (const auto& [path, sequence] : expected.sequences) {
-        CheckPlayableCopy(outputs, image, path.substr(0, path.size() - 4) + " playable.mid",
+        CheckPlayableCopy(written, image, path.substr(0, path.size() - 4) + " playable.mid",
                           sequence);
     }
     Check(display.notices.size() == expected.noticeStarts.size(), "number of notices");
