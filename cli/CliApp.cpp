@@ -79,6 +79,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            bool progressToTerminal) {
     CliOptions options;
     if (const auto exit = ParseArguments(args, options, out, err)) return *exit;
+    return RepairFiles(options, out, err, progressToTerminal);
+}
+
+int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
+                bool progressToTerminal) {
     const std::vector<std::string>& files = options.files;
     const bool create1Seq = options.create1Seq;
 
@@ -86,14 +91,13 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // batch: a later one must still be read as the user left it.
     std::vector<std::string> inputs;
     for (const auto& file : files) inputs.push_back(AbsolutePath(file));
-    RepairOptions repairOptions;
-    repairOptions.protectedPaths = inputs;
+    RepairBatch batch(inputs);
 
     int status = kAllKept;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
-        RepairOptions repair = repairOptions;
+        RepairOptions repair;
         repair.playableCopies = options.playable;
         DamageReport damage;
         PlayableLines playableLines(out);
@@ -104,7 +108,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         repair.observer = heard.OrNull();
         std::vector<std::string> notices;
         if (options.json) display.CollectNotices(notices);
-        const RepairResult result = RepairFile(inputs[i], display, repair);
+        // Worked on by absolute paths, shown as the user wrote them.
+        const RepairResult result =
+            batch.Repair({inputs[i], TypedFolder(file, inputs[i]), file}, display, repair);
         const int fileStatus = ExitStatusOf(result);
         status = std::max(status, fileStatus);
         if (options.json) {

@@ -6,8 +6,7 @@ namespace seqwright::MFB {
 
 void DeleteFileIfExists(const std::string& path) {
     if (!fs::IsOrdinaryFile(path)) return;
-    fs::SetArchiveOnly(path);
-    fs::RemoveFile(path);
+    fs::RemoveClearingReadOnly(path);
 }
 
 }  // namespace seqwright::MFB

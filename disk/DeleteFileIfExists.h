@@ -7,7 +7,8 @@
 namespace seqwright::MFB {
 
 // Deletes an ordinary file (not a folder, not hidden, not system; read-only
-// counts) after clearing its attributes. Every failure is passed over.
+// counts), clearing its attributes first where the system needs that
+// (fs::RemoveClearingReadOnly). Every failure is passed over.
 void DeleteFileIfExists(const std::string& path);
 
 }  // namespace seqwright::MFB

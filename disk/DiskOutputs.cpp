@@ -1,6 +1,7 @@
 #include "DiskOutputs.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "DeleteFileIfExists.h"
 #include "PartialFiles.h"
@@ -21,6 +22,16 @@ std::string OlderFixedFileNote(const std::string& fixedPath) {
 
 }  // namespace
 
+std::string DiskOutputs::Shown(const std::string& path) const {
+    if (!shownFolder_ || !std::string_view(path).starts_with(folder_)) return path;
+    return *shownFolder_ + path.substr(folder_.size());
+}
+
+std::string DiskOutputs::PathOf(const std::string& name) const {
+    if (!shownFolder_ || !std::string_view(name).starts_with(*shownFolder_)) return name;
+    return folder_ + name.substr(shownFolder_->size());
+}
+
 OutputFault DiskOutputs::FaultOf(const Output& output, bool tellOfOlderFixed) const {
     OutputFault fault = output.file.Fault();
     if (tellOfOlderFixed && output.kind == OutputKind::Fixed &&
@@ -32,23 +43,24 @@ OutputFault DiskOutputs::FaultOf(const Output& output, bool tellOfOlderFixed) co
 
 std::optional<OutputId> DiskOutputs::Begin(OutputKind kind, const std::string& name,
                                            OutputFault& fault) {
+    const std::string path = PathOf(name);
     if (kind == OutputKind::Fixed) {
         // What killed runs left behind goes first, so that a run that fails
         // now leaves no more than it found.
-        RemovePartialOutputs(MFB::FolderPart(name), MFB::FileNamePart(name));
+        RemovePartialOutputs(folder_, MFB::FileNamePart(path), protect_);
         // The older FIXED file goes, unless that name is a protected file (a
         // second name of it): then neither its mode nor its bytes may
         // change. What still stands there afterwards is checked again when
         // the new one is opened.
-        if (const Protection entry = protect_.OfEntry(name); entry != Protection::None) {
-            fault = {ErrorCode::OutputIsInput, OutputStep::Create, 0, WhatItIs(entry), {}};
+        if (const Clash entry = protect_.OfEntry(path); entry.Any()) {
+            fault = {CodeOf(entry), OutputStep::Create, 0, WhatItIs(entry), {}};
             return std::nullopt;
         }
-        MFB::DeleteFileIfExists(name);
+        MFB::DeleteFileIfExists(path);
     }
     auto output = std::make_unique<Output>();
     output->kind = kind;
-    if (!output->file.Open(name, protect_)) {
+    if (!output->file.Open(path, protect_)) {
         fault = FaultOf(*output, true);
         return std::nullopt;
     }
@@ -92,13 +104,14 @@ bool DiskOutputs::Commit(OutputId id, OutputFault& fault) {
         fault = FaultOf(output, true);
         return false;
     }
+    committed_.push_back(output.file.Identity());
     outputs_.at(id).reset();
     return true;
 }
 
 std::string DiskOutputs::Discard(OutputId id) {
     Output& output = At(id);
-    std::string left = output.file.Discard() ? std::string() : output.file.PartialPath();
+    std::string left = output.file.Discard() ? std::string() : Shown(output.file.PartialPath());
     outputs_.at(id).reset();
     return left;
 }

@@ -24,11 +24,13 @@ bool OutputFile::Open(const std::string& path, const ProtectedFiles& protect) {
     path_ = path;
     pending_ = {};
     fault_ = {};
-    if (const Protection clash = protect.OfEntryOrTarget(path); clash != Protection::None) {
-        fault_ = {ErrorCode::OutputIsInput, OutputStep::Create, 0, WhatItIs(clash), {}};
+    identity_ = {};
+    if (const Clash clash = protect.OfEntryOrTarget(path); clash.Any()) {
+        fault_ = {CodeOf(clash), OutputStep::Create, 0, WhatItIs(clash), {}};
         return false;
     }
-    if (fs::IsFolder(path)) {
+    // The entry itself: a link to a folder is replaced as any link is.
+    if (fs::IsFolderEntry(path)) {
         return Failed(OutputStep::Create,
                       {fs::Failure::Kind::Exists, 0, "a folder of that name is in the way"});
     }
@@ -97,8 +99,10 @@ bool OutputFile::Commit() {
     if (!Flush()) return false;
     fs::Failure failure;
     if (!file_.Sync(failure)) return Failed(OutputStep::Write, failure);
+    const fs::FileIdentity identity = file_.Identity();
     if (!file_.MoveTo(path_, failure)) return Failed(OutputStep::Save, failure);
     partialPath_.clear();
+    identity_ = identity;
     return true;
 }
 

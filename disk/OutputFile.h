@@ -32,8 +32,9 @@ class OutputFile {
 
     // Creates the temporary file; the final path is left as it is until
     // Commit. False, with the fault, when it cannot be; a final path that
-    // is a protected file, or leads to one, is an OutputIsInput fault, and
-    // nothing is created.
+    // is a protected file, or leads to one, is refused with the code of its
+    // kind (ProtectedFiles' CodeOf), and nothing is created. A folder at the
+    // path fails it; a link to one does not.
     bool Open(const std::string& path, const ProtectedFiles& protect);
     // Borrows the bytes: they must stay as they are until Commit.
     bool WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
@@ -52,6 +53,8 @@ class OutputFile {
     bool Discard();
 
     const std::string& Path() const { return path_; }
+    // The file that Commit gave the final path.
+    const fs::FileIdentity& Identity() const { return identity_; }
     const std::string& PartialPath() const { return partialPath_; }
     // The last failure.
     const OutputFault& Fault() const { return fault_; }
@@ -65,6 +68,7 @@ class OutputFile {
     std::string path_;
     std::string partialPath_;
     OutputFault fault_;
+    fs::FileIdentity identity_;
     fs::NativeFile file_;
     std::span<const std::uint8_t> pending_;
     std::int64_t pendingOffset_ = 0;

@@ -7,6 +7,7 @@
 
 #include "FileSystem.h"
 #include "OutputNames.h"
+#include "PathParts.h"
 
 namespace seqwright {
 
@@ -33,27 +34,46 @@ std::string RandomToken() {
 
 // PathForNotice folds case where the system does: an input named in other
 // letters names the same FIXED file there.
-bool IsOutputName(std::string_view name, std::string_view fixedName) {
-    return fs::PathForNotice(std::string(name)) == fs::PathForNotice(std::string(fixedName)) ||
-           IsSequenceOutputName(name);
+bool SameName(std::string_view a, std::string_view b) {
+    return fs::PathForNotice(std::string(a)) == fs::PathForNotice(std::string(b));
+}
+
+// stem is what PartialName keeps of the name of one of this input's outputs.
+bool IsOutputStem(std::string_view stem, std::string_view fixedName, std::size_t nameLimit) {
+    if (SameName(stem, PartialStem(fixedName, nameLimit))) return true;
+    if (IsSequenceFileName(stem, true)) return PartialStem(stem, nameLimit) == stem;
+    // A sequence file's name cut short: exactly as long as the limit lets it
+    // be (its letters are ASCII).
+    return stem.size() + kPartialMark.size() + kPartialTokenLength == nameLimit &&
+           IsSequenceFileName(stem, false);
 }
 
 }  // namespace
 
+std::string PartialNameFor(std::string_view finalName, std::size_t nameLimit) {
+    return PartialName(finalName, RandomToken(), nameLimit);
+}
+
 std::string PartialPathFor(const std::string& finalPath) {
-    return PartialName(finalPath, RandomToken());
+    const std::string folder = MFB::FolderPart(finalPath);
+    return folder + PartialNameFor(MFB::FileNamePart(finalPath), fs::NameLimit(folder));
 }
 
-bool IsPartialOutputName(std::string_view name, std::string_view fixedName) {
-    const std::string_view finalName = FinalNameOfPartial(name);
-    return !finalName.empty() && IsOutputName(finalName, fixedName);
+bool IsPartialOutputName(std::string_view name, std::string_view fixedName, std::size_t nameLimit) {
+    const std::string_view stem = StemOfPartial(name);
+    return !stem.empty() && IsOutputStem(stem, fixedName, nameLimit);
 }
 
-void RemovePartialOutputs(const std::string& folder, std::string_view fixedName) {
+void RemovePartialOutputs(const std::string& folder, std::string_view fixedName,
+                          const ProtectedFiles& protect) {
     std::vector<std::string> names;
     if (!fs::ListFolder(folder, names)) return;
+    const std::size_t nameLimit = fs::NameLimit(folder);
     for (const std::string& name : names) {
-        if (IsPartialOutputName(name, fixedName)) fs::RemoveUnheldFile(folder + name);
+        if (!IsPartialOutputName(name, fixedName, nameLimit)) continue;
+        const std::string path = folder + name;
+        if (protect.OfEntry(path).Any()) continue;
+        fs::RemoveUnheldFile(path);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "OutputNames.h"
 
+#include <algorithm>
+
 #include "Utf8.h"
 
 namespace seqwright {
@@ -37,23 +39,53 @@ std::string PlayableCopyName(std::string_view folder, std::int32_t number) {
     return Numbered(folder, number, " playable.mid");
 }
 
-bool IsSequenceOutputName(std::string_view name) {
-    return name.starts_with("smf_") && name.ends_with(".mid");
+namespace {
+
+constexpr std::string_view kSequenceStart = "smf_";
+constexpr std::string_view kSequenceEnds[] = {".mid", " playable.mid"};
+// The largest sequence number, 2^31 - 1, has 10 digits.
+constexpr std::size_t kMostDigits = 10;
+constexpr std::size_t kPartialAddedLength = kPartialMark.size() + kPartialTokenLength;
+
+}  // namespace
+
+bool IsSequenceFileName(std::string_view name, bool whole) {
+    if (!whole && name.size() <= kSequenceStart.size()) return kSequenceStart.starts_with(name);
+    if (!name.starts_with(kSequenceStart)) return false;
+    name.remove_prefix(kSequenceStart.size());
+    const std::size_t digits = std::min(name.find_first_not_of("0123456789"), name.size());
+    if (digits == 0 || digits > kMostDigits || (digits > 1 && name.front() == '0')) return false;
+    const std::string_view rest = name.substr(digits);
+    for (const std::string_view end : kSequenceEnds) {
+        if (whole ? rest == end : end.starts_with(rest)) return true;
+    }
+    return false;
 }
 
-std::string PartialName(std::string_view finalName, std::string_view token) {
-    std::string name(finalName);
+// All of the final name when it fits, else as many bytes as fit, cut before
+// a letter (UTF-8) begins.
+std::string_view PartialStem(std::string_view finalName, std::size_t nameLimit) {
+    if (finalName.size() + kPartialAddedLength <= nameLimit) return finalName;
+    std::size_t keep = std::min(
+        nameLimit > kPartialAddedLength ? nameLimit - kPartialAddedLength : 1, finalName.size());
+    while (keep > 1 && (static_cast<unsigned char>(finalName[keep]) & 0xC0) == 0x80) --keep;
+    return finalName.substr(0, keep);
+}
+
+std::string PartialName(std::string_view finalName, std::string_view token, std::size_t nameLimit) {
+    std::string name(PartialStem(finalName, nameLimit));
     name.append(kPartialMark).append(token);
     return name;
 }
 
-std::string_view FinalNameOfPartial(std::string_view name) {
-    const auto mark = name.rfind(kPartialMark);
-    if (mark == std::string_view::npos) return {};
-    const std::string_view token = name.substr(mark + kPartialMark.size());
-    const bool isToken = token.size() == kPartialTokenLength &&
+std::string_view StemOfPartial(std::string_view name) {
+    if (name.size() <= kPartialAddedLength) return {};
+    const std::string_view stem = name.substr(0, name.size() - kPartialAddedLength);
+    const std::string_view added = name.substr(stem.size());
+    const std::string_view token = added.substr(kPartialMark.size());
+    const bool isToken = added.starts_with(kPartialMark) &&
                          token.find_first_not_of(kPartialTokenLetters) == std::string_view::npos;
-    return isToken ? name.substr(0, mark) : std::string_view();
+    return isToken ? stem : std::string_view();
 }
 
 InputNames NamesBeside(std::string_view inputPath, char separator) {

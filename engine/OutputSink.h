@@ -24,12 +24,14 @@ enum class OutputStep { Create, Write, Save };
 // What became of a step of an output that failed, as the sink knows it; the
 // repair makes the sentence of it.
 struct OutputFault {
-    // OutputFailed; OutputIsInput for a name that must never be written.
+    // OutputFailed; OutputIsInput or EarlierOutput for a name whose file
+    // must stay as it is (IsRefusal).
     ErrorCode code = ErrorCode::None;
     OutputStep step = OutputStep::Create;
     int systemError = 0;
-    // The system's reason; for OutputIsInput, what the name is ("the input
-    // file itself", "another input file").
+    // The system's reason; for a refusal, what the file is ("the input file
+    // itself", "another input file", "an output this command wrote for
+    // "a.mfb"").
     std::string reason;
     // A sentence that follows the failure's own, or empty.
     std::string note;

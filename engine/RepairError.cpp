@@ -18,6 +18,8 @@ std::string_view ErrorCodeWord(ErrorCode code) {
             return "output_failed";
         case ErrorCode::OutputIsInput:
             return "output_is_input";
+        case ErrorCode::EarlierOutput:
+            return "earlier_output";
     }
     return "unknown";
 }

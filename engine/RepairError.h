@@ -16,6 +16,7 @@ enum class ErrorCode {
     ReadFailed,       // the input could not be read (memory included)
     OutputFailed,     // an output could not be created, written or saved
     OutputIsInput,    // an output's name is an input file, never written
+    EarlierOutput,    // an output's name is an output of an earlier input of the batch
 };
 
 struct RepairError {
@@ -25,6 +26,11 @@ struct RepairError {
 
     bool Failed() const { return code != ErrorCode::None; }
 };
+
+// An output refused, not failed: its name is a file that stays as it is.
+constexpr bool IsRefusal(ErrorCode code) {
+    return code == ErrorCode::OutputIsInput || code == ErrorCode::EarlierOutput;
+}
 
 // The code's stable lower-case word ("empty_input", "output_failed", ...),
 // as the JSON gives it.

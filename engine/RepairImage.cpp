@@ -16,12 +16,13 @@ RepairResult Failed(RepairResult result, RepairError error) {
     return result;
 }
 
-RepairResult FixedNotWritten(RepairResult result, const std::string& what, RunObserver* observer) {
+RepairResult FixedNotWritten(RepairResult result, const OutputFault& fault,
+                             RunObserver* observer) {
     if (observer != nullptr) {
-        observer->OnFileSkipped(OutputKind::Fixed, 0, result.fixedPath, "it is " + what);
+        observer->OnFileSkipped(OutputKind::Fixed, 0, result.fixedPath, "it is " + fault.reason);
     }
-    return Failed(result, {ErrorCode::OutputIsInput, 0,
-                           "The FIXED file " + Quoted(result.fixedPath) + " is " + what +
+    return Failed(result, {fault.code, 0,
+                           "The FIXED file " + Quoted(result.fixedPath) + " is " + fault.reason +
                                "; nothing was written."});
 }
 
@@ -47,9 +48,7 @@ RepairResult RepairImage(std::span<const std::uint8_t> bytes, const InputNames& 
     OutputFault fault;
     const std::optional<OutputId> fixed = sink.Begin(OutputKind::Fixed, names.fixed, fault);
     if (!fixed) {
-        if (fault.code == ErrorCode::OutputIsInput) {
-            return FixedNotWritten(result, fault.reason, observer);
-        }
+        if (IsRefusal(fault.code)) return FixedNotWritten(result, fault, observer);
         return Failed(result, OutputError("the FIXED file", names.fixed, fault));
     }
 

@@ -2,9 +2,6 @@
 // What a front end may ask of a repair beyond what the Windows program does.
 // The defaults are the Windows program's run.
 
-#include <string>
-#include <vector>
-
 namespace seqwright {
 
 class RunObserver;
@@ -15,9 +12,6 @@ struct RepairOptions {
     // Told of every chunk, place of damage, sequence and file, in this
     // order; none makes a plain run make no calls at all.
     RunObserver* observer = nullptr;
-    // For a repair on disk: other inputs of the same batch, which no output
-    // may replace.
-    std::vector<std::string> protectedPaths;
 };
 
 }  // namespace seqwright

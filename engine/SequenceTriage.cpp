@@ -10,6 +10,16 @@
 
 namespace seqwright {
 
+namespace {
+
+// The end of the notice about an output that was not written: why the file
+// of that name stays as it is.
+const char* WhyItStays(ErrorCode code) {
+    return code == ErrorCode::EarlierOutput ? "which it does not replace" : "which is never written";
+}
+
+}  // namespace
+
 SequenceTriage::SequenceTriage(std::span<const std::uint8_t> image, const InputNames& names,
                                OutputSink& sink, OutputId fixed, RunDisplay& display,
                                const RepairOptions& options)
@@ -37,12 +47,17 @@ void SequenceTriage::ShowCounts(std::int32_t trackCount) {
 
 void SequenceTriage::TrackFound(std::int32_t offset) {
     if (options_.playableCopies) trackOffsets_.push_back(offset);
+    if (headerCount_ == 0 && trackCount_ == 0) firstTrackStart_ = offset;
     ++trackCount_;
     ShowCounts(trackCount_);
 }
 
 void SequenceTriage::HeaderFound(std::int32_t offset) {
-    if (headerCount_ > 0) FlushSequence(offset);
+    if (headerCount_ > 0) {
+        FlushSequence(offset);
+    } else if (trackCount_ > 0) {
+        SaveHeaderless(offset, true);
+    }
     if (options_.playableCopies) {
         trackOffsets_.clear();
         std::erase_if(unknownIds_, [offset](std::int32_t place) { return place < offset; });
@@ -84,7 +99,8 @@ void SequenceTriage::UnknownIdFound(std::int32_t offset) {
 
 void SequenceTriage::EndOfImage() {
     if (headerCount_ == 0) {
-        display_.ShowNotice("No trailer chunk found. The FIXED file is empty.");
+        if (trackCount_ > 0) SaveHeaderless(static_cast<std::int32_t>(image_.size()), false);
+        if (!Stopped()) display_.ShowNotice("No trailer chunk found. The FIXED file is empty.");
         return;
     }
     ++sequenceNumber_;
@@ -118,12 +134,35 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
+// Track chunks before the first header chunk have lost their header: they
+// are sequence 0, never kept (nothing could play them in the FIXED file),
+// and saved from the first of them up to endOffset.
+void SequenceTriage::SaveHeaderless(std::int32_t endOffset, bool endedByChunk) {
+    // SequenceNumber is still 0: no sequence has been flushed before.
+    sequenceStart_ = firstTrackStart_;
+    const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_),
+                                         static_cast<std::size_t>(endOffset - sequenceStart_));
+    if (!WriteSequenceFiles(sequence)) return;
+    ++droppedCount_;
+    display_.ShowNotice("Error found in chunk 0; no header chunk." + DroppedNoticeEnd());
+    Settled(static_cast<std::int32_t>(sequence.size()), false, endedByChunk);
+}
+
 void SequenceTriage::Settled(std::int32_t length, bool kept, bool endedByTrailer) {
     if (observer_ == nullptr) return;
-    SequenceSettled settled{sequenceNumber_, sequenceStart_, length,        trackCount_,
-                            std::nullopt,    kept,           endedByTrailer};
-    // Before the first header chunk the bytes have no header to claim a count.
-    if (headerCount_ > 0 && length >= 12) {
+    const bool hasHeader = headerCount_ > 0;
+    SequenceSettled settled{.number = sequenceNumber_,
+                            .offset = sequenceStart_,
+                            .length = length,
+                            .tracks = trackCount_,
+                            .headerTracks = std::nullopt,
+                            .hasHeader = hasHeader,
+                            .kept = kept,
+                            .endedByTrailer = endedByTrailer};
+    // A header chunk claims a count only when its data holds the field: one
+    // shorter than 6 bytes would lend the next chunk's bytes.
+    if (hasHeader && length >= 12 &&
+        ByteWork::ReadUint32(image_, static_cast<std::size_t>(sequenceStart_) + 4) >= 6) {
         settled.headerTracks = ByteWork::ReadBigEndian(image_, sequenceStart_ + 10, 2);
     }
     observer_->OnSequence(settled);
@@ -143,16 +182,18 @@ std::string SequenceTriage::DroppedNoticeEnd() const {
 
 // An input named like a sequence file or its playable copy (the one repaired
 // or a later one): writing over it would destroy every other sequence it
-// holds.
+// holds. A file that an earlier repair of the batch wrote stays too: it is
+// that repair's result.
 void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
-                                      const std::string& what) {
+                                      const OutputFault& fault) {
     if (kind == OutputKind::Sequence) sequenceFileSkipped_ = true;
     display_.ShowNotice(
         (kind == OutputKind::Playable ? "The playable copy of sequence " : "Sequence ") +
         std::to_string(sequenceNumber_) + " was not saved as \"" + path + "\": that file is " +
-        what + ", which is never written.");
-    if (observer_ != nullptr)
-        observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + what);
+        fault.reason + ", " + WhyItStays(fault.code) + ".");
+    if (observer_ != nullptr) {
+        observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + fault.reason);
+    }
 }
 
 bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
@@ -178,7 +219,9 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
     const std::string path = PlayableCopyName(names_.folder, sequenceNumber_);
     const WriteOutcome outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes, -1);
     if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
-    if (observer_ != nullptr) observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
+    if (observer_ != nullptr) {
+        observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
+    }
     return true;
 }
 
@@ -193,8 +236,8 @@ SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(OutputKind kind,
     OutputFault fault;
     const std::optional<OutputId> file = sink_.Begin(kind, path, fault);
     if (!file) {
-        if (fault.code == ErrorCode::OutputIsInput) {
-            SkipSequenceFile(kind, path, fault.reason);
+        if (IsRefusal(fault.code)) {
+            SkipSequenceFile(kind, path, fault);
             return WriteOutcome::Skipped;
         }
         failure_ = OutputError(what, path, fault);

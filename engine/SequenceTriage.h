@@ -35,7 +35,8 @@ class SequenceTriage final : public ChunkHandler {
     bool Stopped() const override { return failure_.Failed(); }
 
     // The walk reached the end of the image without a trailer chunk: the
-    // open sequence still goes to its sequence file, never silently lost.
+    // open sequence (or the track chunks met with no header chunk) still
+    // goes to its sequence file, never silently lost.
     void EndOfImage();
 
     std::int32_t TrackCount() const { return trackCount_; }
@@ -49,6 +50,7 @@ class SequenceTriage final : public ChunkHandler {
     enum class WriteOutcome { Written, Skipped, Failed };
 
     void FlushSequence(std::int32_t endOffset);
+    void SaveHeaderless(std::int32_t endOffset, bool endedByChunk);
     void ShowCounts(std::int32_t trackCount);
     std::string QuotedNoticePath() const;
     WriteOutcome WriteSequenceFile(OutputKind kind, const std::string& path,
@@ -57,7 +59,7 @@ class SequenceTriage final : public ChunkHandler {
     // the run must stop.
     bool WriteSequenceFiles(std::span<const std::uint8_t> sequence);
     bool WritePlayableCopy(std::span<const std::uint8_t> sequence);
-    void SkipSequenceFile(OutputKind kind, const std::string& path, const std::string& what);
+    void SkipSequenceFile(OutputKind kind, const std::string& path, const OutputFault& fault);
     std::string DroppedNoticeEnd() const;
     bool WriteFixed(std::span<const std::uint8_t> bytes, std::int32_t inputOffset);
     void Settled(std::int32_t length, bool kept, bool endedByTrailer);
@@ -75,6 +77,8 @@ class SequenceTriage final : public ChunkHandler {
     std::int32_t headerCount_ = 0;
     std::int32_t sequenceNumber_ = 0;
     std::int32_t writePosition_ = 0;
+    // The first track chunk before any header chunk.
+    std::int32_t firstTrackStart_ = 0;
 
     std::int32_t droppedCount_ = 0;
     // The last sequence file was not written: its name is a protected file.

@@ -30,10 +30,9 @@ TEST(ObserverList, EveryCallReachesEveryObserver) {
     ObserverList both({&first, &second});
     RepairOptions options;
     options.playableCopies = true;
-    options.protectedPaths = {other};
     options.observer = both.OrNull();
     test::RecordingDisplay display;
-    ASSERT_TRUE(RepairFile(input, display, options).ok);
+    ASSERT_TRUE(RepairBatch({other}).Repair({input, {}, {}}, display, options).ok);
 
     EXPECT_EQ(first.events, second.events);
     std::set<std::string> kinds;

@@ -43,14 +43,15 @@ class ProtectedInputsTest : public ::testing::Test {
         input = folder->Write("a.mfb", image);
         other = folder->Write("other.mfb", otherImage);
         stdfs::permissions(test::FromUtf8(input), stdfs::perms::owner_read);
-        options.protectedPaths = {input, other};
+        inputs = {input, other};
         options.observer = &recorder;
     }
 
     void Link(const std::string& target, const std::string& name) const {
         stdfs::create_hard_link(test::FromUtf8(target), test::FromUtf8(folder->PathOf(name)));
     }
-    RepairResult Repair() { return RepairFile(input, display, options); }
+    // A batch of the inputs, this one first.
+    RepairResult Repair() { return RepairBatch(inputs).Repair({input, {}, {}}, display, options); }
 
     void ExpectInputsUnchanged() const {
         EXPECT_EQ(test::ReadBytes(input), image);
@@ -72,6 +73,7 @@ class ProtectedInputsTest : public ::testing::Test {
     const Bytes kept = Cat({test::Sequence(17, 1), test::Trailer()});
     const Bytes otherImage = Cat({test::Sequence(17, 7), test::Trailer()});
     std::string input, other;
+    std::vector<std::string> inputs;
     RepairOptions options;
     SkipRecorder recorder;
     test::RecordingDisplay display;
@@ -101,8 +103,8 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
         EXPECT_EQ(recorder.skipped,
                   std::vector<std::string>{"fixed 0 " + Fixed() + ": it is " + c.reason});
         ExpectInputsUnchanged();
-        EXPECT_TRUE(
-            stdfs::equivalent(test::FromUtf8(Fixed()), test::FromUtf8(c.linkToInput ? input : other)));
+        EXPECT_TRUE(stdfs::equivalent(test::FromUtf8(Fixed()),
+                                      test::FromUtf8(c.linkToInput ? input : other)));
         EXPECT_FALSE(folder->Exists("smf_2.mid"));
         EXPECT_TRUE(display.events.empty());
     }
@@ -110,7 +112,7 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
 
 TEST_F(ProtectedInputsTest, AnotherInputAtTheFixedPathIsNeverReplaced) {
     const std::string named = folder->Write("a FIXED.mfb", otherImage);
-    options.protectedPaths.push_back(named);
+    inputs.push_back(named);
     const RepairResult result = Repair();
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.text,
@@ -127,7 +129,8 @@ TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
         Link(c.linkToInput ? input : other, "smf_2.mid");
         const RepairResult result = Repair();
         ASSERT_TRUE(result.ok) << result.error.text;
-        EXPECT_EQ(display.notices, (std::vector<std::string>{Smf2Skipped(c.reason), kDroppedWithoutFile}));
+        EXPECT_EQ(display.notices,
+                  (std::vector<std::string>{Smf2Skipped(c.reason), kDroppedWithoutFile}));
         EXPECT_EQ(recorder.skipped,
                   std::vector<std::string>{"sequence 2 " + Smf2() + ": it is " + c.reason});
         ExpectInputsUnchanged();
@@ -138,15 +141,60 @@ TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
 TEST_F(ProtectedInputsTest, LaterInputNamedLikeASequenceFileIsReadUnchanged) {
     const Bytes good = Cat({test::Sequence(17, 9), test::Trailer()});
     const std::string later = folder->Write("smf_2.mid", good);
-    options.protectedPaths.push_back(later);
+    inputs.push_back(later);
     ASSERT_TRUE(Repair().ok);
     EXPECT_EQ(display.notices,
               (std::vector<std::string>{Smf2Skipped("another input file"), kDroppedWithoutFile}));
     EXPECT_EQ(test::ReadBytes(later), good);
     // With nothing protected the same name is an ordinary output again.
-    options.protectedPaths = {};
+    inputs = {};
     ASSERT_TRUE(Repair().ok);
     EXPECT_EQ(test::ReadBytes(later), test::Sequence(16, 2));
+}
+
+// Within one batch an output that a repair of an earlier input wrote stays
+// that repair's result: a later sequence file of that name is skipped, and a
+// later FIXED file of that name stops its repair before anything changes.
+TEST_F(ProtectedInputsTest, OutputsOfAnEarlierInputAreNeverReplaced) {
+    RepairBatch batch(inputs);
+    options.observer = nullptr;
+    const RepairResult first = batch.Repair({input, {}, "a.mfb"}, display, options);
+    ASSERT_TRUE(first.ok) << first.error.text;
+    ASSERT_EQ(batch.Written().size(), 2u);  // smf_2.mid, then the FIXED file
+    options.observer = &recorder;
+    const std::string earlier = "an output this command wrote for \"a.mfb\"";
+
+    const Bytes later = Cat({test::Sequence(17, 3), test::Sequence(5, 4), test::Trailer()});
+    display = {};
+    const std::string b = folder->Write("b.mfb", later);
+    const RepairResult second = batch.Repair({b, {}, "b.mfb"}, display, options);
+    ASSERT_TRUE(second.ok) << second.error.text;
+    EXPECT_EQ(display.notices,
+              (std::vector<std::string>{
+                  "Sequence 2 was not saved as \"" + Smf2() + "\": that file is " + earlier +
+                      ", which it does not replace.",
+                  "Error found in chunk 2; only 5 tracks. Sequence will be deleted from FIXED "
+                  "file."}));
+    EXPECT_EQ(recorder.skipped,
+              std::vector<std::string>{"sequence 2 " + Smf2() + ": it is " + earlier});
+    EXPECT_EQ(test::ReadBytes(Smf2()), test::Sequence(16, 2));
+    EXPECT_TRUE(batch.Written().size() == 3 &&
+                batch.Written()[2].identity.SameAs(
+                    fs::IdentityOfFile(folder->PathOf("b FIXED.mfb"))));
+
+    // "a.bak" has the FIXED name of "a.mfb".
+    display = {};
+    recorder.skipped.clear();
+    const RepairResult third =
+        batch.Repair({folder->Write("a.bak", later), {}, "a.bak"}, display, options);
+    EXPECT_EQ(third.error.code, ErrorCode::EarlierOutput);
+    EXPECT_EQ(third.error.text,
+              "The FIXED file \"" + Fixed() + "\" is " + earlier + "; nothing was written.");
+    EXPECT_EQ(recorder.skipped,
+              std::vector<std::string>{"fixed 0 " + Fixed() + ": it is " + earlier});
+    EXPECT_EQ(test::ReadBytes(Fixed()), kept);
+    EXPECT_EQ(test::ReadBytes(Smf2()), test::Sequence(16, 2));
+    EXPECT_TRUE(display.events.empty());
 }
 
 #ifndef _WIN32
