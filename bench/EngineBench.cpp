@@ -71,7 +71,7 @@ std::string InputFile(FixtureKind kind) {
     const auto path = folder / "input.mfb";
     if (!std::filesystem::exists(path)) {
         std::filesystem::create_directories(folder);
-        seqwright::fs::NativeFile file;
+        seqwright::fs::WritableFile file;
         seqwright::fs::Failure ignored;
         const auto& image = Image(kind);
         file.CreateNew(path.string());

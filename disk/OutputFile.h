@@ -69,7 +69,7 @@ class OutputFile {
     std::string partialPath_;
     OutputFault fault_;
     fs::FileIdentity identity_;
-    fs::NativeFile file_;
+    fs::WritableFile file_;
     std::span<const std::uint8_t> pending_;
     std::int64_t pendingOffset_ = 0;
     // Where the pending bytes start in the input; -1 when they are not a

@@ -82,7 +82,7 @@ std::size_t NameLimit(const std::string& folder);
 // current folder). False when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names);
 
-// Removes an ordinary file that no NativeFile holds (see CreateNew), so that
+// Removes an ordinary file that no WritableFile holds (see CreateNew), so that
 // the leftover of a killed run goes and the file of a run still writing
 // stays. False when it is held, is no ordinary file or cannot be removed.
 bool RemoveUnheldFile(const std::string& path);
@@ -95,7 +95,7 @@ inline constexpr const char* kNoMemoryReason = "there is not enough memory to lo
 // instead of read: the bytes are the same, and no fresh memory has to be
 // filled for them. A layer may keep the file itself open beside the bytes
 // (its source), so that an output can take runs of them straight from the
-// file (NativeFile::CopyFrom).
+// file (WritableFile::CopyFrom).
 class InputImage {
   public:
     InputImage() = default;
@@ -139,14 +139,14 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
 
 // An output file being written. Move-only; closes itself (ignoring errors)
 // if the owner did not call Close or MoveTo.
-class NativeFile {
+class WritableFile {
   public:
-    NativeFile() = default;
-    NativeFile(NativeFile&& other) noexcept;
-    NativeFile& operator=(NativeFile&& other) noexcept;
-    NativeFile(const NativeFile&) = delete;
-    NativeFile& operator=(const NativeFile&) = delete;
-    ~NativeFile();
+    WritableFile() = default;
+    WritableFile(WritableFile&& other) noexcept;
+    WritableFile& operator=(WritableFile&& other) noexcept;
+    WritableFile(const WritableFile&) = delete;
+    WritableFile& operator=(const WritableFile&) = delete;
+    ~WritableFile();
 
     // Creates a new, empty file for reading and writing. Anything that has
     // the name already (a file, a folder, a link, dangling or not) is left

@@ -7,10 +7,10 @@
 
 namespace seqwright::fs {
 
-NativeFile::NativeFile(NativeFile&& other) noexcept
+WritableFile::WritableFile(WritableFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)), path_(std::move(other.path_)) {}
 
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+WritableFile& WritableFile::operator=(WritableFile&& other) noexcept {
     if (this != &other) {
         Failure ignored;
         Close(ignored);
@@ -20,7 +20,7 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     return *this;
 }
 
-NativeFile::~NativeFile() {
+WritableFile::~WritableFile() {
     Failure ignored;
     Close(ignored);
 }

@@ -281,7 +281,7 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
     return status;
 }
 
-Failure NativeFile::CreateNew(const std::string& path) {
+Failure WritableFile::CreateNew(const std::string& path) {
     Failure ignored;
     Close(ignored);
     const InFolder at(path);
@@ -307,8 +307,8 @@ Failure NativeFile::CreateNew(const std::string& path) {
     return {};
 }
 
-bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
-                         Failure& failure) {
+bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+                           Failure& failure) {
     const int fd = static_cast<int>(handle_);
     while (size > 0) {
         BeforeChange();
@@ -329,7 +329,7 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     return true;
 }
 
-bool NativeFile::Sync(Failure& failure) {
+bool WritableFile::Sync(Failure& failure) {
     BeforeChange();
     if (::fsync(static_cast<int>(handle_)) != 0) {
         failure = SystemFailure(errno);
@@ -338,7 +338,7 @@ bool NativeFile::Sync(Failure& failure) {
     return true;
 }
 
-bool NativeFile::MoveTo(const std::string& finalPath, Failure& failure) {
+bool WritableFile::MoveTo(const std::string& finalPath, Failure& failure) {
     // Moved while still held, so no cleanup can take it in between.
     const InFolder from(path_);
     const InFolder to(finalPath);
@@ -359,7 +359,7 @@ bool NativeFile::MoveTo(const std::string& finalPath, Failure& failure) {
     return true;
 }
 
-bool NativeFile::Remove() {
+bool WritableFile::Remove() {
     // Removed while still held, so that no cleanup of another run meets it.
     const InFolder at(path_);
     BeforeChange();
@@ -369,21 +369,21 @@ bool NativeFile::Remove() {
     return removed;
 }
 
-std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
-                                 std::int64_t toOffset, std::size_t size) {
+std::size_t WritableFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
+                                   std::int64_t toOffset, std::size_t size) {
     if (image.Source() == InputImage::kNoSource || handle_ == kNoHandle) return 0;
     BeforeChange();
     return CopyAsFarAsItGoes(static_cast<int>(image.Source()), fromOffset,
                              static_cast<int>(handle_), toOffset, size);
 }
 
-FileIdentity NativeFile::Identity() const {
+FileIdentity WritableFile::Identity() const {
     struct stat info {};
     return handle_ != kNoHandle && ::fstat(static_cast<int>(handle_), &info) == 0 ? IdentityOf(info)
                                                                                   : FileIdentity{};
 }
 
-bool NativeFile::Close(Failure& failure) {
+bool WritableFile::Close(Failure& failure) {
     if (handle_ == kNoHandle) return true;
     const int fd = static_cast<int>(std::exchange(handle_, kNoHandle));
     if (::close(fd) != 0) {

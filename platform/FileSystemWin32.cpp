@@ -231,7 +231,7 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
     return status;
 }
 
-Failure NativeFile::CreateNew(const std::string& path) {
+Failure WritableFile::CreateNew(const std::string& path) {
     Failure ignored;
     Close(ignored);
     // Never an existing name, link or not. Without delete sharing, so that
@@ -251,8 +251,8 @@ Failure NativeFile::CreateNew(const std::string& path) {
     return {};
 }
 
-bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
-                         Failure& failure) {
+bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+                           Failure& failure) {
     while (size > 0) {
         OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(offset);
@@ -274,7 +274,7 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     return true;
 }
 
-bool NativeFile::Sync(Failure& failure) {
+bool WritableFile::Sync(Failure& failure) {
     if (!::FlushFileBuffers(AsHandle(handle_))) {
         failure = LastFailure();
         return false;
@@ -282,7 +282,7 @@ bool NativeFile::Sync(Failure& failure) {
     return true;
 }
 
-bool NativeFile::MoveTo(const std::string& finalPath, Failure& failure) {
+bool WritableFile::MoveTo(const std::string& finalPath, Failure& failure) {
     // Closed first: the move needs the delete sharing that the open withheld.
     if (!Close(failure)) return false;
     const std::wstring target = WidePath(finalPath);
@@ -302,22 +302,22 @@ bool NativeFile::MoveTo(const std::string& finalPath, Failure& failure) {
     return true;
 }
 
-bool NativeFile::Remove() {
+bool WritableFile::Remove() {
     // Closed first: the deletion needs the delete sharing that the open withheld.
     Failure ignored;
     Close(ignored);
     return ::DeleteFileW(WidePath(path_).c_str()) != 0;
 }
 
-std::size_t NativeFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {
+std::size_t WritableFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {
     return 0;
 }
 
-FileIdentity NativeFile::Identity() const {
+FileIdentity WritableFile::Identity() const {
     return handle_ != kNoHandle ? IdentityOf(AsHandle(handle_)) : FileIdentity{};
 }
 
-bool NativeFile::Close(Failure& failure) {
+bool WritableFile::Close(Failure& failure) {
     if (handle_ == kNoHandle) return true;
     if (!::CloseHandle(AsHandle(std::exchange(handle_, kNoHandle)))) {
         failure = LastFailure();

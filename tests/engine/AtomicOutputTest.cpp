@@ -123,7 +123,7 @@ TEST(AtomicOutput, LeftoversOfKilledRunsGoAndAHeldFileStays) {
                                              "notes.txt.partial-0a1b2c3d"};
     for (const auto& other : others) folder.Write(other, test::Filler(10));
     // Another run, still writing its sequence file.
-    fs::NativeFile live;
+    fs::WritableFile live;
     const fs::Failure created = live.CreateNew(folder.PathOf("smf_1.mid.partial-11111111"));
     ASSERT_FALSE(created.Failed()) << created.reason;
 
@@ -213,8 +213,8 @@ TEST(AtomicOutput, ReadOnlyFileAtAnOutputsNameStopsTheRun) {
     const RepairResult result = RepairFile(input, display);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.text, "Could not create the sequence file \"" + kept +
-                                  "\": a read-only file of that name is in the way. The repair "
-                                  "was stopped and the incomplete FIXED file removed.");
+                                     "\": a read-only file of that name is in the way. The repair "
+                                     "was stopped and the incomplete FIXED file removed.");
     EXPECT_EQ(test::ReadBytes(kept), test::Filler(7));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.mfb", "smf_2.mid"}));
 }
@@ -249,11 +249,11 @@ TEST(AtomicOutput, AHeldFileCannotBeRemovedUntilClosed) {
     test::TempFolder folder;
     const std::string path = folder.PathOf("smf_1.mid.partial-22222222");
     using Kind = fs::Failure::Kind;
-    fs::NativeFile file;
+    fs::WritableFile file;
     ASSERT_EQ(file.CreateNew(path).kind, Kind::None);
     EXPECT_EQ(file.CreateNew(path).kind, Kind::Exists);
     ASSERT_EQ(file.CreateNew(path + "x").kind, Kind::None);
-    fs::NativeFile other;
+    fs::WritableFile other;
     EXPECT_EQ(other.CreateNew(path + "x").kind, Kind::Exists);
     EXPECT_FALSE(fs::RemoveUnheldFile(path + "x"));
     EXPECT_TRUE(fs::RemoveUnheldFile(path));  // closed when the file took the next name

@@ -138,7 +138,7 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
     return {};
 }
 
-Failure NativeFile::CreateNew(const std::string& path) {
+Failure WritableFile::CreateNew(const std::string& path) {
     Failure ignored;
     Close(ignored);
     if (memfs::Find(path) != nullptr) return {Failure::Kind::Exists, 17, "File exists"};
@@ -149,7 +149,7 @@ Failure NativeFile::CreateNew(const std::string& path) {
     return {};
 }
 
-bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
                          Failure& failure) {
     auto& space = TheVolume().spaceLeft;
     if (space && *space < size) {
@@ -168,7 +168,7 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     return true;
 }
 
-bool NativeFile::Sync(Failure& failure) {
+bool WritableFile::Sync(Failure& failure) {
     if (Listed(TheVolume().failSyncOf, memfs::FinalPathOf(path_))) {
         failure = {Failure::Kind::System, 5, "Input/output error"};
         return false;
@@ -176,7 +176,7 @@ bool NativeFile::Sync(Failure& failure) {
     return true;
 }
 
-bool NativeFile::MoveTo(const std::string& finalPath, Failure& failure) {
+bool WritableFile::MoveTo(const std::string& finalPath, Failure& failure) {
     const memfs::File* target = memfs::Find(finalPath);
     if (Listed(TheVolume().failMoveTo, finalPath) || Listed(TheVolume().undeletable, finalPath) ||
         (target != nullptr && target->folder)) {
@@ -193,13 +193,13 @@ bool NativeFile::MoveTo(const std::string& finalPath, Failure& failure) {
     return true;
 }
 
-bool NativeFile::Remove() {
+bool WritableFile::Remove() {
     Failure ignored;
     Close(ignored);
     return RemoveFile(path_);
 }
 
-std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
+std::size_t WritableFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
                                  std::int64_t toOffset, std::size_t size) {
     if (handle_ == kNoHandle) return 0;
     memfs::Volume& volume = TheVolume();
@@ -226,12 +226,12 @@ std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffse
     return static_cast<std::size_t>(count);
 }
 
-FileIdentity NativeFile::Identity() const {
+FileIdentity WritableFile::Identity() const {
     if (handle_ == kNoHandle) return {};
     return IdentityOfFile(Handles()[static_cast<std::size_t>(handle_)]);
 }
 
-bool NativeFile::Close(Failure&) {
+bool WritableFile::Close(Failure&) {
     if (handle_ != kNoHandle) Handles()[static_cast<std::size_t>(handle_)].clear();
     handle_ = kNoHandle;
     return true;
