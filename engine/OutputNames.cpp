@@ -66,9 +66,11 @@ bool IsSequenceFileName(std::string_view name, bool whole) {
 // a letter (UTF-8) begins.
 std::string_view PartialStem(std::string_view finalName, std::size_t nameLimit) {
     if (finalName.size() + kPartialAddedLength <= nameLimit) return finalName;
-    std::size_t keep = std::min(
+    const std::size_t room = std::min(
         nameLimit > kPartialAddedLength ? nameLimit - kPartialAddedLength : 1, finalName.size());
-    while (keep > 1 && (static_cast<unsigned char>(finalName[keep]) & 0xC0) == 0x80) --keep;
+    // Back to where the letter that the cut would split begins.
+    const std::size_t keep = std::max<std::size_t>(
+        1, room < finalName.size() ? utf8::StartOfCharacterBefore(finalName, room + 1) : room);
     return finalName.substr(0, keep);
 }
 

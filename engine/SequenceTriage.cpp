@@ -15,7 +15,8 @@ namespace {
 // The end of the notice about an output that was not written: why the file
 // of that name stays as it is.
 const char* WhyItStays(ErrorCode code) {
-    return code == ErrorCode::EarlierOutput ? "which it does not replace" : "which is never written";
+    return code == ErrorCode::EarlierOutput ? "which it does not replace"
+                                            : "which is never written";
 }
 
 }  // namespace
@@ -197,10 +198,10 @@ void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
 }
 
 bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
-    const WriteOutcome outcome =
+    const ErrorCode outcome =
         WriteSequenceFile(OutputKind::Sequence, SequenceFileName(names_.folder, sequenceNumber_),
                           sequence, sequenceStart_);
-    if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
+    if (outcome != ErrorCode::None) return IsRefusal(outcome);
     return !options_.playableCopies || WritePlayableCopy(sequence);
 }
 
@@ -217,8 +218,8 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
     }
     const SalvagedSequence salvaged = SalvageSequence(sequence, layout, sequenceStart_);
     const std::string path = PlayableCopyName(names_.folder, sequenceNumber_);
-    const WriteOutcome outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes, -1);
-    if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
+    const ErrorCode outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes, -1);
+    if (outcome != ErrorCode::None) return IsRefusal(outcome);
     if (observer_ != nullptr) {
         observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
     }
@@ -226,10 +227,9 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
 }
 
 // inputOffset: where the bytes lie in the input; -1 when they are not a run of it.
-SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(OutputKind kind,
-                                                               const std::string& path,
-                                                               std::span<const std::uint8_t> bytes,
-                                                               std::int64_t inputOffset) {
+ErrorCode SequenceTriage::WriteSequenceFile(OutputKind kind, const std::string& path,
+                                            std::span<const std::uint8_t> bytes,
+                                            std::int64_t inputOffset) {
     const std::string_view what =
         kind == OutputKind::Playable ? "the playable copy" : "the sequence file";
     if (kind == OutputKind::Sequence) sequenceFileSkipped_ = false;
@@ -238,21 +238,21 @@ SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(OutputKind kind,
     if (!file) {
         if (IsRefusal(fault.code)) {
             SkipSequenceFile(kind, path, fault);
-            return WriteOutcome::Skipped;
+            return fault.code;
         }
         failure_ = OutputError(what, path, fault);
-        return WriteOutcome::Failed;
+        return failure_.code;
     }
     const bool written = inputOffset >= 0 ? sink_.WriteInputRun(*file, bytes, inputOffset, fault)
                                           : sink_.Write(*file, bytes, fault);
     if (written && sink_.Commit(*file, fault)) {
         if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, path);
-        return WriteOutcome::Written;
+        return ErrorCode::None;
     }
     // A file already at the path is left as it was.
     failure_ = OutputError(what, path, fault);
     sink_.Discard(*file);
-    return WriteOutcome::Failed;
+    return failure_.code;
 }
 
 bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes, std::int32_t inputOffset) {

@@ -47,14 +47,14 @@ class SequenceTriage final : public ChunkHandler {
     const RepairError& Failure() const { return failure_; }
 
   private:
-    enum class WriteOutcome { Written, Skipped, Failed };
-
     void FlushSequence(std::int32_t endOffset);
     void SaveHeaderless(std::int32_t endOffset, bool endedByChunk);
     void ShowCounts(std::int32_t trackCount);
     std::string QuotedNoticePath() const;
-    WriteOutcome WriteSequenceFile(OutputKind kind, const std::string& path,
-                                   std::span<const std::uint8_t> bytes, std::int64_t inputOffset);
+    // None when written; a refusal (IsRefusal) when skipped with a notice;
+    // OutputFailed when the run must stop (Failure tells why).
+    ErrorCode WriteSequenceFile(OutputKind kind, const std::string& path,
+                                std::span<const std::uint8_t> bytes, std::int64_t inputOffset);
     // The sequence file and, when asked for, its playable copy; false when
     // the run must stop.
     bool WriteSequenceFiles(std::span<const std::uint8_t> sequence);
