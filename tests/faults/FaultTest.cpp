@@ -93,16 +93,17 @@ TEST_F(FaultTest, FailingSyncOrMoveLeavesNoOutputAndNoTemporaryFile) {
         std::vector<std::string> memfs::Volume::*fault;
         std::string path;
         std::string failure;
+        int systemError;        // as the file layer gave it
         std::size_t filesLeft;  // the input, and the sequence file written before the fault
     } cases[] = {
         {"sync of the FIXED file", &memfs::Volume::failSyncOf, kFixed,
-         "Could not write the FIXED file \"" + kFixed + "\": Input/output error.", 2},
+         "Could not write the FIXED file \"" + kFixed + "\": Input/output error.", 5, 2},
         {"move of the FIXED file", &memfs::Volume::failMoveTo, kFixed,
-         "Could not save the FIXED file as \"" + kFixed + "\": Permission denied.", 2},
+         "Could not save the FIXED file as \"" + kFixed + "\": Permission denied.", 13, 2},
         {"sync of a sequence file", &memfs::Volume::failSyncOf, kSequence,
-         "Could not write the sequence file \"" + kSequence + "\": Input/output error.", 1},
+         "Could not write the sequence file \"" + kSequence + "\": Input/output error.", 5, 1},
         {"move of a sequence file", &memfs::Volume::failMoveTo, kSequence,
-         "Could not save the sequence file as \"" + kSequence + "\": Permission denied.", 1},
+         "Could not save the sequence file as \"" + kSequence + "\": Permission denied.", 13, 1},
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.what);
@@ -112,6 +113,8 @@ TEST_F(FaultTest, FailingSyncOrMoveLeavesNoOutputAndNoTemporaryFile) {
         display = test::RecordingDisplay();
         const RepairResult result = RepairFile(kInput, display);
         EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error.code, ErrorCode::OutputFailed);
+        EXPECT_EQ(result.error.systemError, fault.systemError);
         EXPECT_EQ(result.error.text,
                   fault.failure + " The repair was stopped and the incomplete FIXED file removed.");
         EXPECT_EQ(memfs::Find(fault.path), nullptr);
