@@ -6,12 +6,34 @@
 #include <new>
 #include <utility>
 
+#ifdef SEQWRIGHT_CRASH_HOOK
+#include <cstdlib>
+#endif
+
 #include "FileSystem.h"
 #include "WinText.h"
 
 namespace seqwright::fs {
 
 namespace {
+
+#ifdef SEQWRIGHT_CRASH_HOOK
+// Only in the crash tests' own build of the command line, never in a program
+// that is shipped: with SEQWRIGHT_CRASH_AT_STEP=k the process is ended just
+// before its k-th change to the file system (a file created, written,
+// flushed, moved, removed or its attributes changed), as TerminateProcess
+// at that moment would end it.
+void BeforeChange() {
+    static const long killAt = [] {
+        const char* value = std::getenv("SEQWRIGHT_CRASH_AT_STEP");
+        return value != nullptr ? std::atol(value) : 0L;
+    }();
+    static long steps = 0;
+    if (killAt > 0 && ++steps == killAt) ::TerminateProcess(::GetCurrentProcess(), 137);
+}
+#else
+void BeforeChange() {}
+#endif
 
 constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
 constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
@@ -99,7 +121,10 @@ bool IsOrdinaryFile(const std::string& path) {
     return (attributes & kNotOrdinary) == 0;
 }
 
-bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
+bool RemoveFile(const std::string& path) {
+    BeforeChange();
+    return ::DeleteFileW(WidePath(path).c_str()) != 0;
+}
 
 bool RemoveClearingReadOnly(const std::string& path) {
     const std::wstring wide = WidePath(path);
@@ -112,11 +137,14 @@ bool RemoveClearingReadOnly(const std::string& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     const bool otherNames = file != INVALID_HANDLE_VALUE &&
                             ::GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1;
+    BeforeChange();
     ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    BeforeChange();
     const bool removed = ::DeleteFileW(wide.c_str()) != 0;
     if (otherNames) {
         FILE_BASIC_INFO basic{};  // times of 0 stay as they are
         basic.FileAttributes = info.dwFileAttributes;
+        BeforeChange();
         ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
     }
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
@@ -175,6 +203,7 @@ bool RemoveUnheldFile(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotOrdinary) != 0) return false;
     // A file still being written is open without delete sharing: the
     // deletion fails for as long as its writer holds it.
+    BeforeChange();
     return ::DeleteFileW(wide.c_str()) != 0;
 }
 
@@ -236,6 +265,7 @@ Failure WritableFile::CreateNew(const std::string& path) {
     Close(ignored);
     // Never an existing name, link or not. Without delete sharing, so that
     // no other run can remove or rename the file while it is written.
+    BeforeChange();
     HANDLE file =
         ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -259,6 +289,7 @@ bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::s
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD put = 0;
+        BeforeChange();
         if (!::WriteFile(AsHandle(handle_), data, want, &put, &at)) {
             failure = LastFailure();
             return false;
@@ -275,6 +306,7 @@ bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::s
 }
 
 bool WritableFile::Sync(Failure& failure) {
+    BeforeChange();
     if (!::FlushFileBuffers(AsHandle(handle_))) {
         failure = LastFailure();
         return false;
@@ -290,10 +322,14 @@ bool WritableFile::MoveTo(const std::string& finalPath, Failure& failure) {
     // folder entry, so the link goes first. The folder it leads to stays.
     const DWORD attributes = AttributesOf(target);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !::RemoveDirectoryW(target.c_str())) {
-        failure = LastFailure();
-        return false;
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        BeforeChange();
+        if (!::RemoveDirectoryW(target.c_str())) {
+            failure = LastFailure();
+            return false;
+        }
     }
+    BeforeChange();
     if (!::MoveFileExW(WidePath(path_).c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         failure = LastFailure();
@@ -306,6 +342,7 @@ bool WritableFile::Remove() {
     // Closed first: the deletion needs the delete sharing that the open withheld.
     Failure ignored;
     Close(ignored);
+    BeforeChange();
     return ::DeleteFileW(WidePath(path_).c_str()) != 0;
 }
 
