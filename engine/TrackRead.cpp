@@ -18,18 +18,29 @@ constexpr std::size_t kDistrusted = 16;
 // byte of another channel is taken for damage.
 constexpr int kOneChannelRun = 8;
 
-// What a cut track goes back to: the last event that ends by its claimed end.
-struct Checkpoint {
+// Where reading stood at an event's start: what it had written and kept.
+struct Position {
     std::size_t outSize;
     std::size_t at;
     std::int32_t events;
-    std::size_t gaps;
     std::int32_t lastGapEvents;
-    std::int32_t strayBytes;
-    std::int32_t statusesWritten;
-    std::size_t resumedDeltaAt;
-    std::size_t resumedDeltaLength;
-    std::uint32_t resumedDelta;
+};
+
+// What changes only now and then: kept apart, so that remembering a
+// position at every event stays cheap.
+struct Rare {
+    std::size_t gaps = 0;
+    std::int32_t strayBytes = 0;
+    std::int32_t statusesWritten = 0;
+    std::size_t resumedDeltaAt = 0;
+    std::size_t resumedDeltaLength = 0;
+    std::uint32_t resumedDelta = 0;
+};
+
+// What a cut track goes back to: the last event that ends by its claimed end.
+struct Checkpoint {
+    Position position;
+    Rare rare;
 };
 
 class Reader {
@@ -63,37 +74,35 @@ class Reader {
         // No End of Track of its own: cut after the last event that ends by
         // its claimed end.
         Flush(at_);
-        out_.resize(mark_.outSize);
-        read_.keptEnd = mark_.at;
-        Restore(mark_);
+        out_.resize(mark_.position.outSize);
+        read_.keptEnd = mark_.position.at;
+        read_.events = mark_.position.events;
+        const Rare& rare = mark_.rare;
+        read_.gaps.resize(rare.gaps);
+        if (!read_.gaps.empty()) read_.gaps.back().events = mark_.position.lastGapEvents;
+        read_.strayBytes = rare.strayBytes;
+        read_.statusesWritten = rare.statusesWritten;
+        read_.resumedDeltaAt = rare.resumedDeltaAt;
+        read_.resumedDeltaLength = rare.resumedDeltaLength;
+        read_.resumedDelta = rare.resumedDelta;
         return read_;
     }
 
   private:
     // Everything reading has reached at an event's start.
+    // The start of an event of the stretch read since the last change of a
+    // Rare field: going back to it changes none.
     struct Snapshot {
-        Checkpoint counts;  // at and outSize unused
-        Checkpoint mark;
+        Position position;
         midi::ReadState state;
-        std::size_t at;
-        std::size_t outSize;
-        std::uint32_t carried;
-        bool rewrite;
-        bool afterGap;
         std::uint64_t tick;
         bool changedStatus;  // the event read from here set a new running status
     };
 
     void Remember() {
         Snapshot& slot = recent_[recentNext_ % recent_.size()];
-        slot.counts = Counts();
-        slot.mark = mark_;
+        slot.position = Now();
         slot.state = state_;
-        slot.at = at_;
-        slot.outSize = out_.size() + (at_ - copyFrom_);
-        slot.carried = carried_;
-        slot.rewrite = rewrite_;
-        slot.afterGap = afterGap_;
         slot.tick = tick_;
         slot.changedStatus = false;
         ++recentNext_;
@@ -113,14 +122,12 @@ class Reader {
     // Goes back to the start of an event remembered.
     void GoBack(const Snapshot& back) {
         Flush(at_);
-        out_.resize(back.outSize);
-        Restore(back.counts);
-        mark_ = back.mark;
+        out_.resize(back.position.outSize);
+        read_.events = back.position.events;
+        if (!read_.gaps.empty()) read_.gaps.back().events = back.position.lastGapEvents;
+        if (mark_.position.at > back.position.at) mark_.position = back.position;
         state_ = back.state;
-        at_ = copyFrom_ = back.at;
-        carried_ = back.carried;
-        rewrite_ = back.rewrite;
-        afterGap_ = back.afterGap;
+        at_ = copyFrom_ = back.position.at;
         tick_ = back.tick;
         recentCount_ = 0;
     }
@@ -155,32 +162,24 @@ class Reader {
         copyFrom_ = to;
     }
 
-    Checkpoint Counts() const {
-        return {out_.size() + (at_ - copyFrom_),
-                at_,
-                read_.events,
-                read_.gaps.size(),
-                read_.gaps.empty() ? 0 : read_.gaps.back().events,
-                read_.strayBytes,
-                read_.statusesWritten,
-                read_.resumedDeltaAt,
-                read_.resumedDeltaLength,
-                read_.resumedDelta};
+    Position Now() const {
+        return {out_.size() + (at_ - copyFrom_), at_, read_.events,
+                read_.gaps.empty() ? 0 : read_.gaps.back().events};
     }
 
-    void Restore(const Checkpoint& counts) {
-        read_.events = counts.events;
-        read_.gaps.resize(counts.gaps);
-        if (!read_.gaps.empty()) read_.gaps.back().events = counts.lastGapEvents;
-        read_.strayBytes = counts.strayBytes;
-        read_.statusesWritten = counts.statusesWritten;
-        read_.resumedDeltaAt = counts.resumedDeltaAt;
-        read_.resumedDeltaLength = counts.resumedDeltaLength;
-        read_.resumedDelta = counts.resumedDelta;
+    void Mark() {
+        mark_.position = Now();
+        if (!rareChanged_) return;
+        mark_.rare = {read_.gaps.size(),      read_.strayBytes,         read_.statusesWritten,
+                      read_.resumedDeltaAt,   read_.resumedDeltaLength, read_.resumedDelta};
+        rareChanged_ = false;
     }
 
-    void Mark() { mark_ = Counts(); }
-
+    // A Rare field changed: no going back over it.
+    void RareChanged() {
+        rareChanged_ = true;
+        recentCount_ = 0;
+    }
 
     // Keeps a well-formed event; false when it cannot be kept after all.
     bool Take(const midi::Event& event) {
@@ -194,9 +193,11 @@ class Reader {
             rewrite_ = true;
             read_.strayBytes += static_cast<std::int32_t>(event.end - event.body);
             at_ = event.end;
+            RareChanged();
             return true;
         }
         if (rewrite_ || afterGap_ || event.statusToWrite != 0) {
+            RareChanged();
             Flush(at_);
             if (afterGap_) read_.resumedDeltaAt = out_.size();
             midi::AppendQuantity(out_, static_cast<std::uint32_t>(delta));
@@ -232,18 +233,19 @@ class Reader {
         Flush(at_);
         // The events just read may be the damage itself.
         const Snapshot& from = Distrusted();
-        const bool believable = bounds_.claimBelievable && from.at <= bounds_.claimedEnd;
+        const std::size_t fromAt = from.position.at;
+        const bool believable = bounds_.claimBelievable && fromAt <= bounds_.claimedEnd;
         const std::size_t bound = believable ? bounds_.claimedEnd : bounds_.limit;
-        const auto resume = FindResume(bytes_, from.at, from.state, bound, bounds_);
+        const auto resume = FindResume(bytes_, fromAt, from.state, bound, bounds_);
         if (!resume) return false;  // cut where they stopped being well formed
-        if (from.at != at_) GoBack(from);
+        if (fromAt != at_) GoBack(from);
         recentCount_ = 0;
         if (resume->nextTrack) {
             read_.nextTrack = resume->at;
             return false;
         }
         read_.gaps.push_back({at_, resume->at - at_, 0});
-        recentCount_ = 0;
+        RareChanged();
         at_ = copyFrom_ = resume->at;
         state_ = resume->state;
         bound_ = bound;
@@ -265,6 +267,7 @@ class Reader {
     std::uint32_t carried_ = 0;  // delta times of stray bytes left out
     bool rewrite_ = false;       // the next event's delta time is written anew
     bool afterGap_;
+    bool rareChanged_ = true;  // since the last mark
     bool suspectChannels_;
     int channel_ = -1;      // of the channel messages read in a row on one channel
     int runDataBytes_ = 0;  // the data bytes they take
