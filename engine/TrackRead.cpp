@@ -14,6 +14,10 @@ namespace {
 // track's events again, the events from the earliest such change among the
 // last ones read are given up with the damage.
 constexpr std::size_t kDistrusted = 16;
+// The events remembered: the distrusted ones and the failing one, in a ring
+// whose size is a power of 2.
+constexpr std::size_t kRemembered = 32;
+static_assert(kRemembered > kDistrusted && (kRemembered & (kRemembered - 1)) == 0);
 // Channel messages on one channel after which, in a damaged track, a status
 // byte of another channel is taken for damage.
 constexpr int kOneChannelRun = 8;
@@ -65,7 +69,7 @@ class Reader {
                 if (!Resume()) break;
                 continue;
             }
-            Snapshot& read = recent_[(recentNext_ - 1) % recent_.size()];
+            Snapshot& read = recent_[(recentNext_ - 1) & (kRemembered - 1)];
             // A track keeps to its channel: a status of another is suspect.
             read.changedStatus = read.state.runningStatus != 0 &&
                                  (state_.runningStatus & 0x0F) != (read.state.runningStatus & 0x0F);
@@ -100,23 +104,23 @@ class Reader {
     };
 
     void Remember() {
-        Snapshot& slot = recent_[recentNext_ % recent_.size()];
+        Snapshot& slot = recent_[recentNext_ & (kRemembered - 1)];
         slot.position = Now();
         slot.state = state_;
         slot.tick = tick_;
         slot.changedStatus = false;
         ++recentNext_;
-        if (recentCount_ < recent_.size()) ++recentCount_;
+        if (recentCount_ <= kDistrusted) ++recentCount_;
     }
 
     // The start of the earliest event remembered that changed the running
     // status; the newest (the failing event's) when none did.
     const Snapshot& Distrusted() const {
         for (std::size_t i = recentCount_; i > 1; --i) {
-            const Snapshot& slot = recent_[(recentNext_ - i) % recent_.size()];
+            const Snapshot& slot = recent_[(recentNext_ - i) & (kRemembered - 1)];
             if (slot.changedStatus) return slot;
         }
-        return recent_[(recentNext_ - 1) % recent_.size()];
+        return recent_[(recentNext_ - 1) & (kRemembered - 1)];
     }
 
     // Goes back to the start of an event remembered.
@@ -275,7 +279,7 @@ class Reader {
     std::uint64_t tick_ = 0;
     // The starts of the last events read in this stretch, the failing one
     // included.
-    std::array<Snapshot, kDistrusted + 1> recent_{};
+    std::array<Snapshot, kRemembered> recent_{};
     std::size_t recentNext_ = 0;
     std::size_t recentCount_ = 0;
 };
