@@ -70,6 +70,8 @@ async function bundle(entry, format) {
         write: false,
         logLevel: 'warning',
         legalComments: 'none',
+        // The page's packages are web/'s, wherever the page's folder is.
+        nodePaths: [join(WEB, 'node_modules')],
     });
     return result.outputFiles[0].text;
 }
