@@ -71,5 +71,5 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
         process.exit(2);
     }
     const { url } = await serveFolder(folder, Number(port ?? 0));
-    console.log(url);
+    console.log(`Seqwright's page is served at ${url} (Ctrl-C ends it)`);
 }
