@@ -22,12 +22,11 @@ ensure_web_packages() {
 # emscripten's optimiser runs under node and needs Debian's node modules.
 web_emcmake() { NODE_PATH=/usr/share/nodejs emcmake "$@"; }
 
-# Builds the engine into $1 (default build/web/engine); further arguments go
-# to CMake.
+# Builds the engine of the sources in $1 into $2; further arguments go to CMake.
 build_web_engine() {
-    local build=${1:-$BUILD_WEB/engine}
-    shift || true
-    web_emcmake cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    local source=$1 build=$2
+    shift 2
+    web_emcmake cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DSEQWRIGHT_BUILD_TESTS=OFF -DSEQWRIGHT_BUILD_BENCHMARKS=OFF "$@" >/dev/null
     NODE_PATH=/usr/share/nodejs cmake --build "$build" --target seqwright-engine seqwright-engine-single
 }
@@ -43,7 +42,7 @@ build_web_forms() {
 # those of the worker's test page in build/web/probe.
 build_web() {
     ensure_web_packages
-    build_web_engine
+    build_web_engine "$ROOT" "$BUILD_WEB/engine"
     # The page itself is written beside the engine's side; until it is in
     # the tree, the worker's test page stands alone.
     if [ -f "$ROOT/web/page/index.html" ]; then
