@@ -71,12 +71,12 @@ std::string InputFile(FixtureKind kind) {
     const auto path = folder / "input.mfb";
     if (!std::filesystem::exists(path)) {
         std::filesystem::create_directories(folder);
-        seqwright::fs::NativeFile file;
-        std::string reason;
+        seqwright::fs::WritableFile file;
+        seqwright::fs::Failure ignored;
         const auto& image = Image(kind);
-        file.CreateNew(path.string(), reason);
-        file.WriteAt(0, image.data(), image.size(), reason);
-        file.Close(reason);
+        file.CreateNew(path.string());
+        file.WriteAt(0, image.data(), image.size(), ignored);
+        file.Close(ignored);
     }
     return path.string();
 }
@@ -87,7 +87,7 @@ void BM_Walk(benchmark::State& state, FixtureKind kind) {
     CountingHandler handler;
     for (auto _ : state) {
         handler = CountingHandler();
-        seqwright::WalkChunks(image, static_cast<std::int32_t>(image.size()), handler, display);
+        seqwright::WalkChunks(image, handler, display);
         benchmark::DoNotOptimize(handler.tracks);
     }
     if (kind == FixtureKind::Sound &&
@@ -107,7 +107,7 @@ void BM_Repair(benchmark::State& state, FixtureKind kind) {
         result = seqwright::RepairFile(input, display);
         benchmark::DoNotOptimize(result.headerCount);
     }
-    if (!result.ok) state.SkipWithError(result.failure.c_str());
+    if (!result.ok) state.SkipWithError(result.error.text.c_str());
     if (kind == FixtureKind::Sound && (result.droppedCount != 0 || !result.trailerFound)) {
         state.SkipWithError("the sound image lost a sequence");
     }
@@ -126,14 +126,13 @@ void BM_LoadAndWriteFloor(benchmark::State& state) {
     for (auto _ : state) {
         seqwright::fs::InputImage image;
         seqwright::fs::FileIdentity identity;
-        std::string reason;
         seqwright::OutputFile file;
-        const bool ok = seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity, reason) ==
-                            seqwright::fs::LoadStatus::Ok &&
-                        file.Open(output, seqwright::ProtectedFiles(identity, {})) ==
-                            seqwright::OutputFile::OpenStatus::Ok &&
-                        file.WriteAt(0, image.Bytes()) && file.Commit();
-        if (!ok && reason.empty()) reason = file.Reason();
+        std::string reason =
+            seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity).reason;
+        const bool ok = reason.empty() &&
+                        file.Open(output, seqwright::ProtectedFiles(identity, {})) &&
+                        file.WriteInputRunAt(0, image.Bytes(), 0) && file.Commit();
+        if (!ok && reason.empty()) reason = file.Fault().reason;
         if (!ok) {
             state.SkipWithError(reason.c_str());
             break;

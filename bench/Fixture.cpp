@@ -5,6 +5,8 @@
 #include <cassert>
 #include <string>
 
+#include "SplitMix64.h"
+
 namespace seqwright::bench {
 
 namespace {
@@ -15,14 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 // between standard libraries, and a fixture must not.
 class Rng {
   public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    explicit Rng(std::uint64_t seed) : bits_(seed) {}
 
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    std::uint64_t Next() { return bits_.Next(); }
     // 0 to bound - 1.
     std::uint32_t Below(std::uint32_t bound) {
         return static_cast<std::uint32_t>(((Next() >> 32) * bound) >> 32);
@@ -30,7 +27,7 @@ class Rng {
     bool OneIn(std::uint32_t n) { return Below(n) == 0; }
 
   private:
-    std::uint64_t state_;
+    test::SplitMix64 bits_;
 };
 
 constexpr std::size_t kChunkHeader = 8;

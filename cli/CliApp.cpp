@@ -7,11 +7,10 @@
 #include "CliArguments.h"
 #include "DamageReport.h"
 #include "JsonReport.h"
-#include "PathParts.h"
+#include "ObserverList.h"
 #include "PlayableLines.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
-#include "ShownPath.h"
 #include "TextReport.h"
 
 namespace seqwright::cli {
@@ -87,30 +86,26 @@ int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
     // batch: a later one must still be read as the user left it.
     std::vector<std::string> inputs;
     for (const auto& file : files) inputs.push_back(AbsolutePath(file));
-    RepairOptions repairOptions;
-    repairOptions.protectedPaths = inputs;
+    RepairBatch batch(inputs);
 
     int status = kAllKept;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
-        RepairOptions repair = repairOptions;
+        RepairOptions repair;
         repair.playableCopies = options.playable;
-        // Worked on by absolute paths, shown as the user wrote them.
-        repair.shownFolder = TypedFolder(file, inputs[i]);
         DamageReport damage;
-        if (options.report || options.json) repair.observers.push_back(&damage);
         PlayableLines playableLines(out);
-        if (options.playable && !options.json) repair.observers.push_back(&playableLines);
+        std::vector<RunObserver*> observers;
+        if (options.report || options.json) observers.push_back(&damage);
+        if (options.playable && !options.json) observers.push_back(&playableLines);
+        ObserverList heard(observers);
+        repair.observer = heard.OrNull();
         std::vector<std::string> notices;
         if (options.json) display.CollectNotices(notices);
-        RepairResult result = RepairFile(inputs[i], display, repair);
-        result.fixedPath =
-            ShownPath(result.fixedPath, MFB::FolderPart(inputs[i]), repair.shownFolder);
-        // No later repair of the batch may replace what this one wrote.
-        for (const auto& output : result.outputs) {
-            repairOptions.earlierOutputs.push_back({output, file});
-        }
+        // Worked on by absolute paths, shown as the user wrote them.
+        const RepairResult result =
+            batch.Repair({inputs[i], TypedFolder(file, inputs[i]), file}, display, repair);
         const int fileStatus = ExitStatusOf(result);
         status = std::max(status, fileStatus);
         if (options.json) {
@@ -120,7 +115,7 @@ int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
         } else {
             playableLines.Flush();
         }
-        if (!result.ok) err << "seqwright-cli: " << result.failure << '\n' << std::flush;
+        if (!result.ok) err << "seqwright-cli: " << result.error.text << '\n' << std::flush;
         if (options.json || !result.ok) continue;
         WriteSummary(out, file, result);
         out << std::flush;

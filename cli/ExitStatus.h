@@ -2,7 +2,7 @@
 // The command's exit status, and the rule that gives one file's: the JSON
 // line and the page give the same figure as the command line.
 
-#include "RepairRun.h"
+#include "RepairImage.h"
 
 namespace seqwright::cli {
 

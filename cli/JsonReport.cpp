@@ -156,11 +156,15 @@ std::string JsonLine(const FileOutcome& outcome) {
     // A failed run leaves no FIXED file (it is removed), so none is named.
     line["fixed"] = result.ok ? Text(result.fixedPath) : Json(nullptr);
     line["ok"] = result.ok;
-    line["failure"] = result.ok ? Json(nullptr) : Text(result.failure);
+    line["failure"] = result.ok ? Json(nullptr) : Text(result.error.text);
+    line["failure_code"] =
+        result.ok ? Json(nullptr) : Json(std::string(ErrorCodeWord(result.error.code)));
     line["exit_status"] = outcome.exitStatus;
     line["track_count"] = result.trackCount;
     line["header_count"] = result.headerCount;
-    line["dropped_count"] = result.droppedCount;
+    // The sequences settled as dropped, the same count as the totals'.
+    const Totals totals = TotalsOf(findings);
+    line["dropped_count"] = totals.dropped;
     line["trailer_found"] = result.trailerFound;
     line["file_length"] = OrNull(findings.imageLength);
     line["notices"] = Texts(outcome.notices);
@@ -177,7 +181,6 @@ std::string JsonLine(const FileOutcome& outcome) {
     line["not_examined"] =
         unexamined ? Json{{"offset", unexamined->offset}, {"length", unexamined->length}}
                    : Json(nullptr);
-    const Totals totals = TotalsOf(findings);
     line["totals"] = {{"kept", totals.kept},
                       {"dropped", totals.dropped},
                       {"damage", totals.damagePlaces},

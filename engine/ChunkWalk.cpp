@@ -56,9 +56,9 @@ std::string_view PercentText(std::int32_t position, std::int32_t length, char (&
     return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
-void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
-                ChunkHandler& handler, RunDisplay& display, RunObserver* observer) {
-    image = image.first(static_cast<std::size_t>(imageLength));
+void WalkChunks(std::span<const std::uint8_t> image, ChunkHandler& handler, RunDisplay& display,
+                RunObserver* observer) {
+    const auto imageLength = static_cast<std::int32_t>(image.size());
     std::int64_t position = 0;
     std::int64_t previousChunkStart = 0;
     // The chunk whose length the walk followed last, for the observer.

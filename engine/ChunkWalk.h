@@ -29,8 +29,8 @@ class ChunkHandler {
 
 // The image must hold at least one byte and fewer than 2 GiB. The observer,
 // when given, hears of every chunk met and every place of damage.
-void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
-                ChunkHandler& handler, RunDisplay& display, RunObserver* observer = nullptr);
+void WalkChunks(std::span<const std::uint8_t> image, ChunkHandler& handler, RunDisplay& display,
+                RunObserver* observer = nullptr);
 
 // "0%" to "99%": position / length * 100, truncated. Writes into buffer.
 std::string_view PercentText(std::int32_t position, std::int32_t length, char (&buffer)[8]);

@@ -1,7 +1,12 @@
 #pragma once
-// Path helpers of the repair run. They split at the last separator only: no
-// drives, roots, "." or ".." handling and no normalisation, so a path always
-// comes back whole as FolderPart + FileNamePart.
+// The module MFB, split over three folders by the build: the path helpers
+// here (pure text, for the repair on bytes), DeleteFileIfExists with the
+// outputs on disk (disk/DeleteFileIfExists.h) and ChooseFile with the file
+// dialog (filedlg/ChooseFile.h).
+//
+// The helpers split at the last separator only: no drives, roots, "." or
+// ".." handling and no normalisation, so a path always comes back whole as
+// FolderPart + FileNamePart.
 
 #include <string>
 #include <string_view>
@@ -19,15 +24,5 @@ std::string FileNamePart(std::string_view path, char separator = kPathSeparator)
 
 // The path up to and including the last separator; empty when it has none.
 std::string FolderPart(std::string_view path, char separator = kPathSeparator);
-
-// The FIXED file beside the input: the name loses its last four characters
-// (the extension is assumed, not tested) and gains " FIXED.mfb". A name of
-// four characters or fewer is kept whole.
-std::string FixedPathFor(std::string_view inputPath, char separator = kPathSeparator);
-
-// Deletes an ordinary file (not a folder, not hidden, not system; read-only
-// counts), clearing its attributes first where the system needs that
-// (fs::RemoveClearingReadOnly). Every failure is passed over.
-void DeleteFileIfExists(const std::string& path);
 
 }  // namespace seqwright::MFB

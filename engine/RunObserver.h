@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ChunkIds.h"
+#include "OutputKind.h"
 
 namespace seqwright {
 
@@ -44,8 +45,6 @@ enum class WalkEnd {
     NoIdFound,     // a scan found no further known id
     OutputFailed,  // an output could not be written
 };
-
-enum class OutputKind { Fixed, Sequence, Playable };
 
 struct SequenceSettled {
     // SequenceNumber: also the sequence file's number. 0 for the track

@@ -7,25 +7,30 @@
 #include "ByteWork.h"
 #include "RunObserver.h"
 #include "Salvage.h"
-#include "ShownPath.h"
 
 namespace seqwright {
 
-const RepairOptions SequenceTriage::kNoOptions{};
+namespace {
 
-void SequenceTriage::BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                               OutputFile& fixedFile, RunDisplay& display,
-                               const ProtectedFiles& protect, const RepairOptions& options,
-                               RunObserver* observer) {
-    *this = SequenceTriage();
-    image_ = image;
-    inputFolder_ = std::move(inputFolder);
-    fixedFile_ = &fixedFile;
-    display_ = &display;
-    protect_ = protect;
-    options_ = &options;
-    observer_ = observer;
+// The end of the notice about an output that was not written: why the file
+// of that name stays as it is.
+const char* WhyItStays(ErrorCode code) {
+    return code == ErrorCode::EarlierOutput ? "which it does not replace"
+                                            : "which is never written";
 }
+
+}  // namespace
+
+SequenceTriage::SequenceTriage(std::span<const std::uint8_t> image, const InputNames& names,
+                               OutputSink& sink, OutputId fixed, RunDisplay& display,
+                               const RepairOptions& options)
+    : image_(image),
+      names_(names),
+      sink_(sink),
+      fixed_(fixed),
+      display_(display),
+      options_(options),
+      observer_(options.observer) {}
 
 // Set at every chunk: composed in place, without a string on the heap.
 void SequenceTriage::ShowCounts(std::int32_t trackCount) {
@@ -37,12 +42,12 @@ void SequenceTriage::ShowCounts(std::int32_t trackCount) {
     end = std::to_chars(end, end + kNumber, trackCount).ptr;
     end = std::copy(kHeaders.begin(), kHeaders.end(), end);
     end = std::to_chars(end, end + kNumber, headerCount_).ptr;
-    display_->SetStatusText(std::string_view(text, static_cast<std::size_t>(end - text)));
-    display_->RepaintStatusText();
+    display_.SetStatusText(std::string_view(text, static_cast<std::size_t>(end - text)));
+    display_.RepaintStatusText();
 }
 
 void SequenceTriage::TrackFound(std::int32_t offset) {
-    if (options_->playableCopies) trackOffsets_.push_back(offset);
+    if (options_.playableCopies) trackOffsets_.push_back(offset);
     if (headerCount_ == 0 && trackCount_ == 0) firstTrackStart_ = offset;
     ++trackCount_;
     ShowCounts(trackCount_);
@@ -54,7 +59,7 @@ void SequenceTriage::HeaderFound(std::int32_t offset) {
     } else if (trackCount_ > 0) {
         SaveHeaderless(offset, true);
     }
-    if (options_->playableCopies) {
+    if (options_.playableCopies) {
         trackOffsets_.clear();
         std::erase_if(unknownIds_, [offset](std::int32_t place) { return place < offset; });
     }
@@ -76,7 +81,8 @@ void SequenceTriage::TrailerFound(std::int32_t offset) {
             available, 8 + std::int64_t{ByteWork::ReadBigEndian(image_, offset + 4)});
     }
     if (!WriteFixed(
-            image_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size))))
+            image_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)),
+            offset))
         return;
     if (observer_ != nullptr) {
         TrailerCopied copied{offset, std::nullopt, static_cast<std::int32_t>(size)};
@@ -89,21 +95,22 @@ void SequenceTriage::TrailerFound(std::int32_t offset) {
 }
 
 void SequenceTriage::UnknownIdFound(std::int32_t offset) {
-    if (options_->playableCopies) unknownIds_.push_back(offset);
+    if (options_.playableCopies) unknownIds_.push_back(offset);
 }
 
 void SequenceTriage::EndOfImage() {
     if (headerCount_ == 0) {
         if (trackCount_ > 0) SaveHeaderless(static_cast<std::int32_t>(image_.size()), false);
-        if (!Stopped()) display_->ShowNotice("No trailer chunk found. The FIXED file is empty.");
+        if (!Stopped()) display_.ShowNotice("No trailer chunk found. The FIXED file is empty.");
         return;
     }
     ++sequenceNumber_;
-    ++droppedCount_;
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_));
     if (!WriteSequenceFiles(sequence)) return;
-    display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
-                         "; no trailer chunk follows." + DroppedNoticeEnd());
+    // Counted once it is settled, as every dropped sequence is.
+    ++droppedCount_;
+    display_.ShowNotice("Error found in chunk " + std::to_string(headerCount_) +
+                        "; no trailer chunk follows." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, false);
 }
 
@@ -114,16 +121,17 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_),
                                          static_cast<std::size_t>(endOffset - sequenceStart_));
     const bool kept = trackCount_ == kSoundTrackCount;
-    if (display_->Create1SeqTicked() || !kept) {
+    if (display_.Create1SeqTicked() || !kept) {
         if (!WriteSequenceFiles(sequence)) return;
     }
     if (kept) {
-        if (WriteFixed(sequence)) Settled(static_cast<std::int32_t>(sequence.size()), true, true);
+        if (WriteFixed(sequence, sequenceStart_))
+            Settled(static_cast<std::int32_t>(sequence.size()), true, true);
         return;
     }
     ++droppedCount_;
-    display_->ShowNotice("Error found in chunk " + std::to_string(headerCount_) + "; only " +
-                         std::to_string(trackCount_) + " tracks." + DroppedNoticeEnd());
+    display_.ShowNotice("Error found in chunk " + std::to_string(headerCount_) + "; only " +
+                        std::to_string(trackCount_) + " tracks." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
@@ -135,9 +143,9 @@ void SequenceTriage::SaveHeaderless(std::int32_t endOffset, bool endedByChunk) {
     sequenceStart_ = firstTrackStart_;
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_),
                                          static_cast<std::size_t>(endOffset - sequenceStart_));
-    ++droppedCount_;
     if (!WriteSequenceFiles(sequence)) return;
-    display_->ShowNotice("Error found in chunk 0; no header chunk." + DroppedNoticeEnd());
+    ++droppedCount_;
+    display_.ShowNotice("Error found in chunk 0; no header chunk." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, endedByChunk);
 }
 
@@ -161,20 +169,8 @@ void SequenceTriage::Settled(std::int32_t length, bool kept, bool endedByTrailer
     observer_->OnSequence(settled);
 }
 
-std::string SequenceTriage::SequenceFilePath() const {
-    return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + ".mid";
-}
-
-std::string SequenceTriage::PlayableCopyPath() const {
-    return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + " playable.mid";
-}
-
-std::string SequenceTriage::Shown(const std::string& path) const {
-    return ShownPath(path, inputFolder_, options_->shownFolder);
-}
-
 std::string SequenceTriage::QuotedNoticePath() const {
-    return '"' + fs::PathForNotice(Shown(SequenceFilePath())) + '"';
+    return '"' + sink_.NameForNotice(SequenceFileName(names_.folder, sequenceNumber_)) + '"';
 }
 
 std::string SequenceTriage::DroppedNoticeEnd() const {
@@ -190,23 +186,23 @@ std::string SequenceTriage::DroppedNoticeEnd() const {
 // holds. A file that an earlier repair of the batch wrote stays too: it is
 // that repair's result.
 void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
-                                      const Clash& clash) {
+                                      const OutputFault& fault) {
     if (kind == OutputKind::Sequence) sequenceFileSkipped_ = true;
-    const std::string shown = Shown(path);
-    display_->ShowNotice(
+    display_.ShowNotice(
         (kind == OutputKind::Playable ? "The playable copy of sequence " : "Sequence ") +
-        std::to_string(sequenceNumber_) + " was not saved as \"" + shown + "\": that file is " +
-        WhatItIs(clash) + ", " + WhyItStays(clash) + ".");
+        std::to_string(sequenceNumber_) + " was not saved as \"" + path + "\": that file is " +
+        fault.reason + ", " + WhyItStays(fault.code) + ".");
     if (observer_ != nullptr) {
-        observer_->OnFileSkipped(kind, sequenceNumber_, shown, "it is " + WhatItIs(clash));
+        observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + fault.reason);
     }
 }
 
 bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
-    const WriteOutcome outcome =
-        WriteSequenceFile(OutputKind::Sequence, SequenceFilePath(), sequence);
-    if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
-    return !options_->playableCopies || WritePlayableCopy(sequence);
+    const ErrorCode outcome =
+        WriteSequenceFile(OutputKind::Sequence, SequenceFileName(names_.folder, sequenceNumber_),
+                          sequence, sequenceStart_);
+    if (outcome != ErrorCode::None) return IsRefusal(outcome);
+    return !options_.playableCopies || WritePlayableCopy(sequence);
 }
 
 bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
@@ -221,49 +217,48 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
             layout.unknownIds.push_back(place - sequenceStart_);
     }
     const SalvagedSequence salvaged = SalvageSequence(sequence, layout, sequenceStart_);
-    const std::string path = PlayableCopyPath();
-    const WriteOutcome outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes);
-    if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
+    const std::string path = PlayableCopyName(names_.folder, sequenceNumber_);
+    const ErrorCode outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes, -1);
+    if (outcome != ErrorCode::None) return IsRefusal(outcome);
     if (observer_ != nullptr) {
-        observer_->OnPlayableCopy(sequenceNumber_, Shown(path), salvaged.account);
+        observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
     }
     return true;
 }
 
-SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
-    OutputKind kind, const std::string& path, std::span<const std::uint8_t> bytes) {
-    const bool playable = kind == OutputKind::Playable;
-    const std::string what = playable ? "playable copy" : "sequence file";
+// inputOffset: where the bytes lie in the input; -1 when they are not a run of it.
+ErrorCode SequenceTriage::WriteSequenceFile(OutputKind kind, const std::string& path,
+                                            std::span<const std::uint8_t> bytes,
+                                            std::int64_t inputOffset) {
+    const std::string_view what =
+        kind == OutputKind::Playable ? "the playable copy" : "the sequence file";
     if (kind == OutputKind::Sequence) sequenceFileSkipped_ = false;
-    OutputFile file;
-    switch (file.Open(path, protect_)) {
-        case OutputFile::OpenStatus::IsProtected:
-            SkipSequenceFile(kind, path, file.Clash());
-            return WriteOutcome::Skipped;
-        case OutputFile::OpenStatus::Failed:
-            failure_ =
-                "Could not create the " + what + " \"" + Shown(path) + "\": " + file.Reason() + ".";
-            return WriteOutcome::Failed;
-        case OutputFile::OpenStatus::Ok:
-            break;
+    OutputFault fault;
+    const std::optional<OutputId> file = sink_.Begin(kind, path, fault);
+    if (!file) {
+        if (IsRefusal(fault.code)) {
+            SkipSequenceFile(kind, path, fault);
+            return fault.code;
+        }
+        failure_ = OutputError(what, path, fault);
+        return failure_.code;
     }
-    if (file.WriteAt(0, bytes) && file.Commit()) {
-        written_.push_back(file.Identity());
-        if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, Shown(path));
-        return WriteOutcome::Written;
+    const bool written = inputOffset >= 0 ? sink_.WriteInputRun(*file, bytes, inputOffset, fault)
+                                          : sink_.Write(*file, bytes, fault);
+    if (written && sink_.Commit(*file, fault)) {
+        if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, path);
+        return ErrorCode::None;
     }
     // A file already at the path is left as it was.
-    failure_ = (file.MoveFailed() ? "Could not save the " + what + " as \""
-                                  : "Could not write the " + what + " \"") +
-               Shown(path) + "\": " + file.Reason() + ".";
-    file.Discard();
-    return WriteOutcome::Failed;
+    failure_ = OutputError(what, path, fault);
+    sink_.Discard(*file);
+    return failure_.code;
 }
 
-bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes) {
-    if (!fixedFile_->WriteAt(writePosition_, bytes)) {
-        failure_ = "Could not write the FIXED file \"" + Shown(fixedFile_->Path()) +
-                   "\": " + fixedFile_->Reason() + ".";
+bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes, std::int32_t inputOffset) {
+    OutputFault fault;
+    if (!sink_.WriteInputRun(fixed_, bytes, inputOffset, fault)) {
+        failure_ = OutputError("the FIXED file", names_.fixed, fault);
         return false;
     }
     writePosition_ += static_cast<std::int32_t>(bytes.size());

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ChunkWalk.h"
-#include "FileSystem.h"
-#include "OutputFile.h"
-#include "ProtectedFiles.h"
+#include "OutputNames.h"
+#include "OutputSink.h"
+#include "RepairError.h"
 #include "RepairOptions.h"
 #include "RunDisplay.h"
 
@@ -22,69 +22,55 @@ inline constexpr std::int32_t kSoundTrackCount = 17;
 
 class SequenceTriage final : public ChunkHandler {
   public:
-    static const RepairOptions kNoOptions;
-
-    // Starts afresh for one input file. inputFolder ends in a separator (or
-    // is empty); protect holds the input file and the other inputs, which
-    // no output may replace. The options and the observer (null for none)
+    // One input file's run. names.folder ends in a separator (or is empty);
+    // fixed is the FIXED file, already begun in the sink. Everything given
     // must outlive the run.
-    void BeginFile(std::span<const std::uint8_t> image, std::string inputFolder,
-                   OutputFile& fixedFile, RunDisplay& display, const ProtectedFiles& protect,
-                   const RepairOptions& options = kNoOptions, RunObserver* observer = nullptr);
+    SequenceTriage(std::span<const std::uint8_t> image, const InputNames& names, OutputSink& sink,
+                   OutputId fixed, RunDisplay& display, const RepairOptions& options);
 
     void TrackFound(std::int32_t offset) override;
     void HeaderFound(std::int32_t offset) override;
     void TrailerFound(std::int32_t offset) override;
     void UnknownIdFound(std::int32_t offset) override;
-    bool Stopped() const override { return !failure_.empty(); }
+    bool Stopped() const override { return failure_.Failed(); }
 
     // The walk reached the end of the image without a trailer chunk: the
     // open sequence (or the track chunks met with no header chunk) still
     // goes to its sequence file, never silently lost.
     void EndOfImage();
 
-    std::int32_t SequenceStart() const { return sequenceStart_; }
     std::int32_t TrackCount() const { return trackCount_; }
     std::int32_t HeaderCount() const { return headerCount_; }
-    std::int32_t SequenceNumber() const { return sequenceNumber_; }
-    std::int32_t WritePosition() const { return writePosition_; }
-
     std::int32_t DroppedCount() const { return droppedCount_; }
     bool TrailerSeen() const { return trailerSeen_; }
-    // Plain words about the output that failed; empty while all is well.
-    const std::string& Failure() const { return failure_; }
-    // Every sequence file and playable copy written so far.
-    const std::vector<fs::FileIdentity>& Written() const { return written_; }
+    // The output that failed; no failure while all is well.
+    const RepairError& Failure() const { return failure_; }
 
   private:
-    enum class WriteOutcome { Written, Skipped, Failed };
-
     void FlushSequence(std::int32_t endOffset);
     void SaveHeaderless(std::int32_t endOffset, bool endedByChunk);
     void ShowCounts(std::int32_t trackCount);
-    std::string SequenceFilePath() const;
-    std::string PlayableCopyPath() const;
     std::string QuotedNoticePath() const;
-    WriteOutcome WriteSequenceFile(OutputKind kind, const std::string& path,
-                                   std::span<const std::uint8_t> bytes);
+    // None when written; a refusal (IsRefusal) when skipped with a notice;
+    // OutputFailed when the run must stop (Failure tells why).
+    ErrorCode WriteSequenceFile(OutputKind kind, const std::string& path,
+                                std::span<const std::uint8_t> bytes, std::int64_t inputOffset);
     // The sequence file and, when asked for, its playable copy; false when
     // the run must stop.
     bool WriteSequenceFiles(std::span<const std::uint8_t> sequence);
     bool WritePlayableCopy(std::span<const std::uint8_t> sequence);
-    void SkipSequenceFile(OutputKind kind, const std::string& path, const Clash& clash);
-    // A path as notices, failures and the observer show it.
-    std::string Shown(const std::string& path) const;
+    void SkipSequenceFile(OutputKind kind, const std::string& path, const OutputFault& fault);
     std::string DroppedNoticeEnd() const;
-    bool WriteFixed(std::span<const std::uint8_t> bytes);
+    bool WriteFixed(std::span<const std::uint8_t> bytes, std::int32_t inputOffset);
     void Settled(std::int32_t length, bool kept, bool endedByTrailer);
 
     std::span<const std::uint8_t> image_;
-    std::string inputFolder_;
-    OutputFile* fixedFile_ = nullptr;
-    RunDisplay* display_ = nullptr;
-    ProtectedFiles protect_;
-    const RepairOptions* options_ = &kNoOptions;
-    RunObserver* observer_ = nullptr;
+    const InputNames& names_;
+    OutputSink& sink_;
+    OutputId fixed_;
+    RunDisplay& display_;
+    const RepairOptions& options_;
+    RunObserver* observer_;
 
     std::int32_t sequenceStart_ = 0;
     std::int32_t trackCount_ = 0;
@@ -98,8 +84,7 @@ class SequenceTriage final : public ChunkHandler {
     // The last sequence file was not written: its name is a protected file.
     bool sequenceFileSkipped_ = false;
     bool trailerSeen_ = false;
-    std::string failure_;
-    std::vector<fs::FileIdentity> written_;
+    RepairError failure_;
 
     // Kept only for playable copies: the open sequence's track chunks, and
     // the places without a known id not yet behind a flushed sequence.

@@ -7,6 +7,7 @@
 
 #include "FileSystem.h"
 #include "Spaces.h"
+#include "Utf8.h"
 
 namespace seqwright {
 
@@ -43,12 +44,7 @@ std::string CutResult(const std::string& buffer, bool multi) {
 // The last n characters, counting a UTF-8 sequence as one, so that a name is
 // never cut inside a letter.
 std::string LastCharacters(std::string_view text, int n) {
-    auto start = text.size();
-    for (int taken = 0; taken < n && start > 0; ++taken) {
-        --start;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    }
-    return std::string(text.substr(start));
+    return std::string(text.substr(utf8::StartOfLastCharacters(text, n)));
 }
 
 }  // namespace

@@ -21,4 +21,17 @@ void RepaintNow(HWND window) {
                    RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+bool RegisterWindowClass(HINSTANCE instance, const WindowClass& windowClass) {
+    WNDCLASSEXW registered{};
+    registered.cbSize = sizeof registered;
+    registered.lpfnWndProc = windowClass.procedure;
+    registered.hInstance = instance;
+    registered.hIcon = windowClass.icon;
+    registered.hIconSm = windowClass.smallIcon;
+    registered.hCursor = ::LoadCursorW(nullptr, windowClass.cursor);
+    registered.hbrBackground = windowClass.background;
+    registered.lpszClassName = windowClass.name;
+    return ::RegisterClassExW(&registered) != 0;
+}
+
 }  // namespace seqwright::ui

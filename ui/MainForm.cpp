@@ -219,18 +219,13 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 bool RegisterMainForm(HINSTANCE instance) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = MainProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_PROGRAM));
-    windowClass.hIconSm = static_cast<HICON>(
+    WindowClass windowClass{kClass, MainProc};
+    windowClass.background = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+    windowClass.icon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_PROGRAM));
+    windowClass.smallIcon = static_cast<HICON>(
         ::LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON,
                      ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-    windowClass.lpszClassName = kClass;
-    return ::RegisterClassExW(&windowClass) != 0;
+    return RegisterWindowClass(instance, windowClass);
 }
 
 HWND CreateMainForm(HINSTANCE instance, int show) {

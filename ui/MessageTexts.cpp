@@ -20,7 +20,7 @@ std::string SummaryText(const std::string& inputPath, const RepairResult& result
 }
 
 std::string FailureText(const RepairResult& result) {
-    return result.failure + kLineBreak + kLineBreak + kQuestion;
+    return result.error.text + kLineBreak + kLineBreak + kQuestion;
 }
 
 }  // namespace seqwright::ui

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "RepairRun.h"
+#include "RepairImage.h"
 
 namespace seqwright::ui {
 

@@ -69,23 +69,13 @@ LRESULT CALLBACK BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-bool Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HBRUSH background) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = background;
-    windowClass.lpszClassName = name;
-    return ::RegisterClassExW(&windowClass) != 0;
-}
-
 }  // namespace
 
 bool RegisterPictureBoxClasses(HINSTANCE instance) {
-    return Register(instance, kPictureBoxClass, PictureBoxProc,
-                    static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))) &&
-           Register(instance, kBarClass, BarProc, nullptr);
+    WindowClass box{kPictureBoxClass, PictureBoxProc};
+    box.background = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    return RegisterWindowClass(instance, box) &&
+           RegisterWindowClass(instance, WindowClass{kBarClass, BarProc});
 }
 
 }  // namespace seqwright::ui

@@ -252,14 +252,10 @@ void RepaintWhenDue(int controlId) {
 }  // namespace
 
 bool RegisterClasses(HINSTANCE instance) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = StatusProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_WAIT);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
-    windowClass.lpszClassName = kClass;
-    return ::RegisterClassExW(&windowClass) != 0 && RegisterPictureBoxClasses(instance);
+    WindowClass windowClass{kClass, StatusProc};
+    windowClass.cursor = IDC_WAIT;
+    windowClass.background = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+    return RegisterWindowClass(instance, windowClass) && RegisterPictureBoxClasses(instance);
 }
 
 void Show() { ::ShowWindow(Instance(), SW_SHOW); }

@@ -325,6 +325,7 @@ TEST_F(ReportTest, JsonLineFieldByField) {
     EXPECT_EQ(line["fixed"], folder.PathOf("damaged FIXED.mfb"));
     EXPECT_EQ(line["ok"], true);
     EXPECT_TRUE(line["failure"].is_null());
+    EXPECT_TRUE(line["failure_code"].is_null());
     EXPECT_EQ(line["exit_status"], 1);
     EXPECT_EQ(line["track_count"], 17);
     EXPECT_EQ(line["header_count"], 3);
@@ -429,6 +430,7 @@ TEST_F(ReportTest, JsonLinePerFileAndNothingElseOnStandardOutput) {
     EXPECT_EQ(failed["ok"], false);
     EXPECT_EQ(failed["failure"].get<std::string>().rfind("Could not read \"" + missing + "\": ", 0),
               0u);
+    EXPECT_EQ(failed["failure_code"], "read_failed");
     EXPECT_EQ(failed["exit_status"], 2);
     for (const char* key : {"fixed", "file_length", "walk_end", "trailer"}) {
         EXPECT_TRUE(failed[key].is_null()) << key;
@@ -450,12 +452,25 @@ TEST_F(ReportTest, RunStoppedByAFailedOutputClaimsNoFixedFile) {
     const json& line = lines[0];
     EXPECT_EQ(line["ok"], false);
     EXPECT_NE(line["failure"].get<std::string>().find("smf_2.mid"), std::string::npos);
+    EXPECT_EQ(line["failure_code"], "output_failed");
     EXPECT_TRUE(line["fixed"].is_null());
     EXPECT_TRUE(line["trailer"].is_null());
     EXPECT_EQ(line["walk_end"]["how"], "output_failed");
     ASSERT_EQ(line["sequences"].size(), 1u);  // the one settled before the stop
     EXPECT_EQ(line["sequences"][0]["files"], json::array());
     EXPECT_FALSE(folder.Exists("a FIXED.mfb"));
+}
+
+// A run stopped at its last sequence, which no trailer follows: the count of
+// dropped sequences and the totals agree, and neither counts the unsaved one.
+TEST_F(ReportTest, DroppedCountAndTotalsAgreeWhenTheLastSequenceFileFails) {
+    std::filesystem::create_directory(test::FromUtf8(folder.PathOf("smf_2.mid")));
+    const std::string input = folder.Write("a.mfb", Cat({s1, test::Sequence(3)}));
+    const auto lines = JsonLines(RunCliWith({"--json", input}).out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["failure_code"], "output_failed");
+    EXPECT_EQ(lines[0]["dropped_count"], 0);
+    EXPECT_EQ(lines[0]["totals"]["dropped"], 0);
 }
 
 TEST_F(ReportTest, JsonListsSkippedFilesWithTheirReason) {

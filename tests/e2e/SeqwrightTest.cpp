@@ -311,7 +311,7 @@ TEST_F(SeqwrightTest, FailingInputShowsTheFailureAndOffersAnother) {
     ASSERT_TRUE(Choose(input));
     const auto box = NextBox();
     ASSERT_TRUE(box) << "no message box; windows: " << Windows();
-    EXPECT_EQ(Narrow(box->text), expected.failure + "\r\n\r\nDo you want to fix another?");
+    EXPECT_EQ(Narrow(box->text), expected.error.text + "\r\n\r\nDo you want to fix another?");
     EXPECT_EQ(Narrow(box->text).find("has been converted"), std::string::npos);
     EXPECT_EQ(Narrow(box->title), "Seqwright");
     EXPECT_EQ(box->buttons, kYesNo);

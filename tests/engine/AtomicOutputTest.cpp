@@ -123,11 +123,9 @@ TEST(AtomicOutput, LeftoversOfKilledRunsGoAndAHeldFileStays) {
                                              "notes.txt.partial-0a1b2c3d"};
     for (const auto& other : others) folder.Write(other, test::Filler(10));
     // Another run, still writing its sequence file.
-    fs::NativeFile live;
-    std::string reason;
-    ASSERT_EQ(live.CreateNew(folder.PathOf("smf_1.mid.partial-11111111"), reason),
-              fs::NativeFile::CreateStatus::Ok)
-        << reason;
+    fs::WritableFile live;
+    const fs::Failure created = live.CreateNew(folder.PathOf("smf_1.mid.partial-11111111"));
+    ASSERT_FALSE(created.Failed()) << created.reason;
 
     test::RecordingDisplay display;
     ASSERT_TRUE(RepairFile(input, display).ok);
@@ -138,7 +136,8 @@ TEST(AtomicOutput, LeftoversOfKilledRunsGoAndAHeldFileStays) {
                                          "smf_1.mid.partial-11111111",
                                          "smf_2.mid"};
     EXPECT_EQ(folder.Names(), expected);
-    live.Close(reason);
+    fs::Failure ignored;
+    live.Close(ignored);
 }
 
 // An input may bear the name of a partial file: the cleanup passes it over,
@@ -158,10 +157,8 @@ TEST(AtomicOutput, InputsNamedLikePartialFilesAreNeverRemoved) {
         test::TempFolder folder;
         const std::string input = folder.Write(c.input, kImage);
         const std::string otherInput = folder.Write(c.otherInput, other);
-        RepairOptions options;
-        options.protectedPaths = {input, otherInput};
         test::RecordingDisplay display;
-        ASSERT_TRUE(RepairFile(input, display, options).ok);
+        ASSERT_TRUE(RepairBatch({input, otherInput}).Repair({input, {}, {}}, display, {}).ok);
         EXPECT_EQ(test::ReadBytes(input), kImage);
         EXPECT_EQ(test::ReadBytes(otherInput), other);
     }
@@ -181,7 +178,7 @@ TEST(AtomicOutput, NamesAndPathsAsLongAsTheSystemTakes) {
         const std::string input = folder.Write(std::string(length - 4, 'x') + ".mfb", kImage);
         test::RecordingDisplay display;
         const RepairResult result = RepairFile(input, display);
-        ASSERT_TRUE(result.ok) << result.failure;
+        ASSERT_TRUE(result.ok) << result.error.text;
         EXPECT_EQ(test::ReadBytes(result.fixedPath), kFixed);
         EXPECT_EQ(folder.Names().size(), 3u);
     }
@@ -200,7 +197,7 @@ TEST(AtomicOutput, NamesAndPathsAsLongAsTheSystemTakes) {
     test::WriteBytes(input, kImage);
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(test::ReadBytes(deep + "a FIXED.mfb"), kFixed);
     EXPECT_EQ(test::ReadBytes(deep + "smf_2.mid"), kDropped);
 }
@@ -215,9 +212,9 @@ TEST(AtomicOutput, ReadOnlyFileAtAnOutputsNameStopsTheRun) {
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure, "Could not create the sequence file \"" + kept +
-                                  "\": a read-only file of that name is in the way. The repair "
-                                  "was stopped and the incomplete FIXED file removed.");
+    EXPECT_EQ(result.error.text, "Could not create the sequence file \"" + kept +
+                                     "\": a read-only file of that name is in the way. The repair "
+                                     "was stopped and the incomplete FIXED file removed.");
     EXPECT_EQ(test::ReadBytes(kept), test::Filler(7));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.mfb", "smf_2.mid"}));
 }
@@ -242,7 +239,7 @@ TEST(AtomicOutput, LinksToFoldersAtOutputNamesAreReplaced) {
     }
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_2.mid")), kDropped);
     EXPECT_EQ(test::ReadBytes(folder.PathOf("a FIXED.mfb")), kFixed);
     EXPECT_EQ(elsewhere.Names(), std::vector<std::string>{"inside.txt"});
@@ -251,16 +248,17 @@ TEST(AtomicOutput, LinksToFoldersAtOutputNamesAreReplaced) {
 TEST(AtomicOutput, AHeldFileCannotBeRemovedUntilClosed) {
     test::TempFolder folder;
     const std::string path = folder.PathOf("smf_1.mid.partial-22222222");
-    fs::NativeFile file;
-    std::string reason;
-    ASSERT_EQ(file.CreateNew(path, reason), fs::NativeFile::CreateStatus::Ok) << reason;
-    EXPECT_EQ(file.CreateNew(path, reason), fs::NativeFile::CreateStatus::Exists);
-    ASSERT_EQ(file.CreateNew(path + "x", reason), fs::NativeFile::CreateStatus::Ok) << reason;
-    fs::NativeFile other;
-    EXPECT_EQ(other.CreateNew(path + "x", reason), fs::NativeFile::CreateStatus::Exists);
+    using Kind = fs::Failure::Kind;
+    fs::WritableFile file;
+    ASSERT_EQ(file.CreateNew(path).kind, Kind::None);
+    EXPECT_EQ(file.CreateNew(path).kind, Kind::Exists);
+    ASSERT_EQ(file.CreateNew(path + "x").kind, Kind::None);
+    fs::WritableFile other;
+    EXPECT_EQ(other.CreateNew(path + "x").kind, Kind::Exists);
     EXPECT_FALSE(fs::RemoveUnheldFile(path + "x"));
     EXPECT_TRUE(fs::RemoveUnheldFile(path));  // closed when the file took the next name
-    file.Close(reason);
+    fs::Failure ignored;
+    file.Close(ignored);
     EXPECT_TRUE(fs::RemoveUnheldFile(path + "x"));
     EXPECT_TRUE(folder.Names().empty());
 }

@@ -33,7 +33,7 @@ class RecordingHandler : public ChunkHandler {
 std::vector<Call> Walk(const Bytes& image, test::RecordingDisplay* display = nullptr) {
     test::RecordingDisplay own;
     RecordingHandler handler;
-    WalkChunks(image, static_cast<std::int32_t>(image.size()), handler, display ? *display : own);
+    WalkChunks(image, handler, display ? *display : own);
     return handler.calls;
 }
 
@@ -175,7 +175,7 @@ std::vector<std::string> Observed(const Bytes& image) {
     test::RecordingDisplay display;
     RecordingHandler handler;
     test::RecordingObserver observer;
-    WalkChunks(image, static_cast<std::int32_t>(image.size()), handler, display, &observer);
+    WalkChunks(image, handler, display, &observer);
     return observer.events;
 }
 

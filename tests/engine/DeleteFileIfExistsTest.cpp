@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ChunkBuilder.h"
-#include "PathParts.h"
+#include "DeleteFileIfExists.h"
 #include "RecordingDisplay.h"
 #include "RepairRun.h"
 #include "TempFolder.h"

@@ -1,3 +1,4 @@
+#include "OutputNames.h"
 #include "PathParts.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(PathParts, FixedPathDropsLastFourCharactersWhateverTheyAre) {
         {"D:\\Übungen\\Ñandú", "D:\\Übungen\\Ñ FIXED.mfb"},
     };
     for (const auto& [input, fixed] : cases) {
-        EXPECT_EQ(MFB::FixedPathFor(input, '\\'), fixed) << input;
+        EXPECT_EQ(FixedPathFor(input, '\\'), fixed) << input;
     }
 }
 
@@ -57,7 +58,7 @@ TEST(PathParts, PlatformSeparatorIsTheDefault) {
     const std::string path = "data" + sep + "song.mfb";
     EXPECT_EQ(MFB::FileNamePart(path), "song.mfb");
     EXPECT_EQ(MFB::FolderPart(path), "data" + sep);
-    EXPECT_EQ(MFB::FixedPathFor(path), "data" + sep + "song FIXED.mfb");
+    EXPECT_EQ(FixedPathFor(path), "data" + sep + "song FIXED.mfb");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ void RunPlayable(const std::string& input, PlayableRun& run, bool create1Seq = f
     display.ticked = create1Seq;
     RepairOptions options;
     options.playableCopies = true;
-    options.observers = {&run.log};
+    options.observer = &run.log;
     run.result = RepairFile(input, display, options);
 }
 
@@ -89,7 +89,7 @@ TEST_P(DamageKinds, CopyHoldsWhatTheDamageLeft) {
     const std::string input = folder.Write("a.mfb", damage.image);
     PlayableRun run;
     RunPlayable(input, run, true);  // a kept sequence gets a copy too
-    ASSERT_TRUE(run.result.ok) << run.result.failure;
+    ASSERT_TRUE(run.result.ok) << run.result.error.text;
 
     // The sequences around it are intact: their copies are their bytes.
     for (const int intact : {1, 3}) {
@@ -200,11 +200,11 @@ TEST(PlayableCopy, CopyThatCannotBeCreatedStopsTheRunLikeASequenceFile) {
     PlayableRun run;
     RunPlayable(folder.Write("a.mfb", test::PlayableCases().front().image), run);
     EXPECT_FALSE(run.result.ok);
-    EXPECT_EQ(run.result.failure.rfind("Could not create the playable copy \"" +
+    EXPECT_EQ(run.result.error.text.rfind("Could not create the playable copy \"" +
                                            folder.PathOf("smf_2 playable.mid") + "\": ",
                                        0),
               0u)
-        << run.result.failure;
+        << run.result.error.text;
     EXPECT_FALSE(folder.Exists("a FIXED.mfb"));
 }
 

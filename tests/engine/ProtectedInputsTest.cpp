@@ -43,14 +43,15 @@ class ProtectedInputsTest : public ::testing::Test {
         input = folder->Write("a.mfb", image);
         other = folder->Write("other.mfb", otherImage);
         stdfs::permissions(test::FromUtf8(input), stdfs::perms::owner_read);
-        options.protectedPaths = {input, other};
-        options.observers = {&recorder};
+        inputs = {input, other};
+        options.observer = &recorder;
     }
 
     void Link(const std::string& target, const std::string& name) const {
         stdfs::create_hard_link(test::FromUtf8(target), test::FromUtf8(folder->PathOf(name)));
     }
-    RepairResult Repair() { return RepairFile(input, display, options); }
+    // A batch of the inputs, this one first.
+    RepairResult Repair() { return RepairBatch(inputs).Repair({input, {}, {}}, display, options); }
 
     void ExpectInputsUnchanged() const {
         EXPECT_EQ(test::ReadBytes(input), image);
@@ -72,6 +73,7 @@ class ProtectedInputsTest : public ::testing::Test {
     const Bytes kept = Cat({test::Sequence(17, 1), test::Trailer()});
     const Bytes otherImage = Cat({test::Sequence(17, 7), test::Trailer()});
     std::string input, other;
+    std::vector<std::string> inputs;
     RepairOptions options;
     SkipRecorder recorder;
     test::RecordingDisplay display;
@@ -95,8 +97,8 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
         Fresh();
         Link(c.linkToInput ? input : other, "a FIXED.mfb");
         const RepairResult result = Repair();
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.failure,
+        EXPECT_EQ(result.error.code, ErrorCode::OutputIsInput);
+        EXPECT_EQ(result.error.text,
                   "The FIXED file \"" + Fixed() + "\" is " + c.reason + "; nothing was written.");
         EXPECT_EQ(recorder.skipped,
                   std::vector<std::string>{"fixed 0 " + Fixed() + ": it is " + c.reason});
@@ -110,10 +112,10 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
 
 TEST_F(ProtectedInputsTest, AnotherInputAtTheFixedPathIsNeverReplaced) {
     const std::string named = folder->Write("a FIXED.mfb", otherImage);
-    options.protectedPaths.push_back(named);
+    inputs.push_back(named);
     const RepairResult result = Repair();
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure,
+    EXPECT_EQ(result.error.text,
               "The FIXED file \"" + Fixed() + "\" is another input file; nothing was written.");
     EXPECT_EQ(test::ReadBytes(named), otherImage);
 }
@@ -126,7 +128,7 @@ TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
         Fresh();
         Link(c.linkToInput ? input : other, "smf_2.mid");
         const RepairResult result = Repair();
-        ASSERT_TRUE(result.ok) << result.failure;
+        ASSERT_TRUE(result.ok) << result.error.text;
         EXPECT_EQ(display.notices,
                   (std::vector<std::string>{Smf2Skipped(c.reason), kDroppedWithoutFile}));
         EXPECT_EQ(recorder.skipped,
@@ -139,13 +141,13 @@ TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
 TEST_F(ProtectedInputsTest, LaterInputNamedLikeASequenceFileIsReadUnchanged) {
     const Bytes good = Cat({test::Sequence(17, 9), test::Trailer()});
     const std::string later = folder->Write("smf_2.mid", good);
-    options.protectedPaths.push_back(later);
+    inputs.push_back(later);
     ASSERT_TRUE(Repair().ok);
     EXPECT_EQ(display.notices,
               (std::vector<std::string>{Smf2Skipped("another input file"), kDroppedWithoutFile}));
     EXPECT_EQ(test::ReadBytes(later), good);
     // With nothing protected the same name is an ordinary output again.
-    options.protectedPaths = {};
+    inputs = {};
     ASSERT_TRUE(Repair().ok);
     EXPECT_EQ(test::ReadBytes(later), test::Sequence(16, 2));
 }
@@ -154,19 +156,19 @@ TEST_F(ProtectedInputsTest, LaterInputNamedLikeASequenceFileIsReadUnchanged) {
 // that repair's result: a later sequence file of that name is skipped, and a
 // later FIXED file of that name stops its repair before anything changes.
 TEST_F(ProtectedInputsTest, OutputsOfAnEarlierInputAreNeverReplaced) {
-    options.observers = {};
-    const RepairResult first = Repair();
-    ASSERT_TRUE(first.ok) << first.failure;
-    ASSERT_EQ(first.outputs.size(), 2u);  // smf_2.mid, then the FIXED file
-    for (const auto& output : first.outputs) options.earlierOutputs.push_back({output, "a.mfb"});
-    options.observers = {&recorder};
+    RepairBatch batch(inputs);
+    options.observer = nullptr;
+    const RepairResult first = batch.Repair({input, {}, "a.mfb"}, display, options);
+    ASSERT_TRUE(first.ok) << first.error.text;
+    ASSERT_EQ(batch.Written().size(), 2u);  // smf_2.mid, then the FIXED file
+    options.observer = &recorder;
     const std::string earlier = "an output this command wrote for \"a.mfb\"";
 
     const Bytes later = Cat({test::Sequence(17, 3), test::Sequence(5, 4), test::Trailer()});
     display = {};
     const std::string b = folder->Write("b.mfb", later);
-    const RepairResult second = RepairFile(b, display, options);
-    ASSERT_TRUE(second.ok) << second.failure;
+    const RepairResult second = batch.Repair({b, {}, "b.mfb"}, display, options);
+    ASSERT_TRUE(second.ok) << second.error.text;
     EXPECT_EQ(display.notices,
               (std::vector<std::string>{
                   "Sequence 2 was not saved as \"" + Smf2() + "\": that file is " + earlier +
@@ -176,15 +178,17 @@ TEST_F(ProtectedInputsTest, OutputsOfAnEarlierInputAreNeverReplaced) {
     EXPECT_EQ(recorder.skipped,
               std::vector<std::string>{"sequence 2 " + Smf2() + ": it is " + earlier});
     EXPECT_EQ(test::ReadBytes(Smf2()), test::Sequence(16, 2));
-    EXPECT_TRUE(second.outputs.size() == 1 &&
-                second.outputs[0].SameAs(fs::IdentityOfFile(folder->PathOf("b FIXED.mfb"))));
+    EXPECT_TRUE(batch.Written().size() == 3 &&
+                batch.Written()[2].identity.SameAs(
+                    fs::IdentityOfFile(folder->PathOf("b FIXED.mfb"))));
 
     // "a.bak" has the FIXED name of "a.mfb".
     display = {};
     recorder.skipped.clear();
-    const RepairResult third = RepairFile(folder->Write("a.bak", later), display, options);
-    EXPECT_FALSE(third.ok);
-    EXPECT_EQ(third.failure,
+    const RepairResult third =
+        batch.Repair({folder->Write("a.bak", later), {}, "a.bak"}, display, options);
+    EXPECT_EQ(third.error.code, ErrorCode::EarlierOutput);
+    EXPECT_EQ(third.error.text,
               "The FIXED file \"" + Fixed() + "\" is " + earlier + "; nothing was written.");
     EXPECT_EQ(recorder.skipped,
               std::vector<std::string>{"fixed 0 " + Fixed() + ": it is " + earlier});
@@ -200,7 +204,7 @@ TEST_F(ProtectedInputsTest, LinksToInputs) {
     stdfs::create_symlink(test::FromUtf8(other), test::FromUtf8(Fixed()));
     stdfs::create_symlink(test::FromUtf8(other), test::FromUtf8(Smf2()));
     const RepairResult result = Repair();
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_FALSE(stdfs::is_symlink(test::FromUtf8(Fixed())));
     EXPECT_EQ(test::ReadBytes(Fixed()), kept);
     EXPECT_EQ(display.notices,

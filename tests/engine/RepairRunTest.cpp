@@ -32,7 +32,7 @@ TEST(RepairRun, DisplaySeesTheRunInOrder) {
     const std::string input = folder.Write("a.mfb", Cat({test::Sequence(1), test::Trailer()}));
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     const std::vector<std::string> expected = {"busy on",
                                                "show progress",
                                                "status Ready...",
@@ -116,18 +116,15 @@ class RepairObserved : public ::testing::Test {
     std::vector<std::string> Outcomes(const std::string& name, const Bytes& image) {
         const std::string input = folder.Write(name, image);
         test::RecordingObserver observer;
-        second.events.clear();
         RepairOptions options;
-        options.observers = {&observer, &second};
+        options.observer = &observer;
         result = RepairFile(input, display, options);
-        EXPECT_EQ(second.events, observer.events);  // every observer hears every call
         return observer.Outcomes();
     }
     std::string Size(const Bytes& bytes) const { return std::to_string(bytes.size()); }
 
     test::TempFolder folder;
     test::RecordingDisplay display;
-    test::RecordingObserver second;
     RepairResult result;
     const Bytes s1 = test::Sequence(17, 1);
     const Bytes s3 = test::Sequence(17, 3);
@@ -213,7 +210,7 @@ TEST(RepairRun, LargeInputKeepsItsRunsByteForByte) {
         Cat({test::Filler(4097), first, dropped, third, fourth, test::Trailer(), test::Filler(9)}));
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_TRUE(test::ReadBytes(folder.PathOf("big FIXED.mfb")) ==
                 Cat({first, third, fourth, test::Trailer()}));
     EXPECT_TRUE(test::ReadBytes(folder.PathOf("smf_2.mid")) == dropped);
@@ -221,16 +218,17 @@ TEST(RepairRun, LargeInputKeepsItsRunsByteForByte) {
 
 class RepairFailure : public ::testing::Test {
   protected:
-    // Every failure: reported in words naming the file, nothing shown as
-    // progress, and the input left as it was.
-    void ExpectFailure(const std::string& input, const std::string& mentions) {
+    // Every failure: reported with its code and in words naming the file,
+    // nothing shown as progress, and the input left as it was.
+    void ExpectFailure(const std::string& input, ErrorCode code, const std::string& mentions) {
         std::error_code error;
         const auto before = std::filesystem::is_regular_file(test::FromUtf8(input), error)
                                 ? test::ReadBytes(input)
                                 : Bytes{};
         result = RepairFile(input, display);
         EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(Contains(result.failure, mentions)) << result.failure;
+        EXPECT_EQ(ErrorCodeWord(result.error.code), ErrorCodeWord(code));
+        EXPECT_TRUE(Contains(result.error.text, mentions)) << result.error.text;
         if (!before.empty()) {
             EXPECT_EQ(test::ReadBytes(input), before);
         }
@@ -243,15 +241,16 @@ class RepairFailure : public ::testing::Test {
 
 TEST_F(RepairFailure, MissingInputTouchesNoFile) {
     folder.Write("gone FIXED.mfb", test::Filler(10));
-    ExpectFailure(folder.PathOf("gone.mfb"),
+    ExpectFailure(folder.PathOf("gone.mfb"), ErrorCode::ReadFailed,
                   "Could not read \"" + folder.PathOf("gone.mfb") + "\": ");
     EXPECT_EQ(test::ReadBytes(folder.PathOf("gone FIXED.mfb")), test::Filler(10));
     EXPECT_TRUE(display.events.empty());
+    EXPECT_NE(result.error.systemError, 0);  // the system's own number is kept
 }
 
 TEST_F(RepairFailure, FolderAsInput) {
     std::filesystem::create_directory(test::FromUtf8(folder.PathOf("dir.mfb")));
-    ExpectFailure(folder.PathOf("dir.mfb"), "folder");
+    ExpectFailure(folder.PathOf("dir.mfb"), ErrorCode::NotOrdinaryFile, "folder");
 }
 
 // Refused at once, before anything is read: a read from any of them could
@@ -277,7 +276,8 @@ TEST_F(RepairFailure, NoOrdinaryFileIsReadAndNoneWaits) {
 #endif
     for (const auto& input : inputs) {
         SCOPED_TRACE(input);
-        ExpectFailure(input, "Could not read \"" + input + "\": it is not an ordinary file.");
+        ExpectFailure(input, ErrorCode::NotOrdinaryFile,
+                      "Could not read \"" + input + "\": it is not an ordinary file.");
         EXPECT_TRUE(display.events.empty());
     }
 #ifndef _WIN32
@@ -289,12 +289,12 @@ TEST_F(RepairFailure, NoOrdinaryFileIsReadAndNoneWaits) {
 
 TEST_F(RepairFailure, PathTooLongForThePlatform) {
     const std::string input = folder.PathOf(std::string(5000, 'a') + ".mfb");
-    ExpectFailure(input, "Could not read \"" + input + "\": ");
+    ExpectFailure(input, ErrorCode::ReadFailed, "Could not read \"" + input + "\": ");
     EXPECT_TRUE(display.events.empty());
 }
 
 TEST_F(RepairFailure, EmptyInput) {
-    ExpectFailure(folder.Write("empty.mfb", {}), "is empty");
+    ExpectFailure(folder.Write("empty.mfb", {}), ErrorCode::EmptyInput, "is empty");
     EXPECT_FALSE(folder.Exists("empty FIXED.mfb"));
 }
 
@@ -304,14 +304,15 @@ TEST_F(RepairFailure, InputOfTwoGibibytes) {
     std::filesystem::resize_file(test::FromUtf8(input), std::uintmax_t{1} << 31);  // sparse
     result = RepairFile(input, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(Contains(result.failure, "2 GiB")) << result.failure;
+    EXPECT_EQ(result.error.code, ErrorCode::TooLarge);
+    EXPECT_TRUE(Contains(result.error.text, "2 GiB")) << result.error.text;
     EXPECT_FALSE(folder.Exists("huge FIXED.mfb"));
 }
 
 TEST_F(RepairFailure, FixedFileCannotBeCreated) {
     std::filesystem::create_directory(test::FromUtf8(folder.PathOf("a FIXED.mfb")));
     ExpectFailure(folder.Write("a.mfb", Cat({test::Sequence(17), test::Trailer()})),
-                  "Could not create the FIXED file \"" + folder.PathOf("a FIXED.mfb") + "\": ");
+                  ErrorCode::OutputFailed, "Could not create the FIXED file \"" + folder.PathOf("a FIXED.mfb") + "\": ");
     EXPECT_TRUE(display.events.empty());
 }
 
@@ -319,7 +320,7 @@ TEST_F(RepairFailure, SequenceFileCannotBeWrittenStopsTheRun) {
     std::filesystem::create_directory(test::FromUtf8(folder.PathOf("smf_2.mid")));
     ExpectFailure(folder.Write("a.mfb", Cat({test::Sequence(17), test::Sequence(3),
                                              test::Sequence(17), test::Trailer()})),
-                  "Could not create the sequence file \"" + folder.PathOf("smf_2.mid") + "\": ");
+                  ErrorCode::OutputFailed, "Could not create the sequence file \"" + folder.PathOf("smf_2.mid") + "\": ");
     EXPECT_FALSE(folder.Exists("a FIXED.mfb"));  // half a FIXED file could pass for a repaired one
     EXPECT_TRUE(display.notices.empty());
     EXPECT_EQ(display.events.back(), "close progress");

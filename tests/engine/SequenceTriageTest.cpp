@@ -56,7 +56,7 @@ class SequenceTriageTest : public ::testing::Test {
 TEST_F(SequenceTriageTest, SoundFileComesBackIdentical) {
     const Bytes image = Cat({s1, s3, trailer});
     const RepairResult result = Repair(image);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(Fixed(), image);
     EXPECT_TRUE(display.notices.empty());
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"song FIXED.mfb", "song.mfb"}));
@@ -67,7 +67,7 @@ TEST_F(SequenceTriageTest, SoundFileComesBackIdentical) {
 
 TEST_F(SequenceTriageTest, SequenceWithoutSeventeenTracksIsDroppedAndSaved) {
     const RepairResult result = Repair(Cat({s1, s2, s3, trailer}));
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(Fixed(), Cat({s1, s3, trailer}));
     EXPECT_EQ(SequenceFile(2), s2);
     EXPECT_FALSE(folder.Exists("smf_1.mid"));
@@ -129,7 +129,7 @@ TEST_F(SequenceTriageTest, TrackChunksBeforeFirstHeaderAreSequenceZero) {
             shown.ticked = ticked;
             const std::string path = own.Write("song.mfb", Cat({c.before, s1, s2, trailer}));
             const RepairResult result = RepairFile(path, shown);
-            ASSERT_TRUE(result.ok) << result.failure;
+            ASSERT_TRUE(result.ok) << result.error.text;
             const bool zero = !c.sequenceZero.empty();
             EXPECT_EQ(test::ReadBytes(own.PathOf("song FIXED.mfb")), Cat({s1, trailer}));
             EXPECT_EQ(own.Exists("smf_0.mid"), zero);
@@ -180,7 +180,7 @@ TEST_F(SequenceTriageTest, TrailerIsCopiedWholeAndCutAtImageEnd) {
 
 TEST_F(SequenceTriageTest, NoTrailerSavesTheOpenSequenceAndSaysSo) {
     const RepairResult result = Repair(Cat({s1, s3}));
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(Fixed(), s1);
     EXPECT_EQ(SequenceFile(2), s3);
     EXPECT_EQ(display.notices,
@@ -233,7 +233,7 @@ TEST_F(SequenceTriageTest, InputNamedLikeSequenceFileIsNeverWritten) {
     const Bytes image = Cat({s2, trailer});
     input = folder.Write("smf_1.mid", image);
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(test::ReadBytes(input), image);
     ASSERT_EQ(display.notices.size(), 2u);
     EXPECT_NE(display.notices[0].find("that file is the input file itself"), std::string::npos);

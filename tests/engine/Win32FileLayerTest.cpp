@@ -9,7 +9,7 @@
 
 #include "ChunkBuilder.h"
 #include "FileSystem.h"
-#include "PathParts.h"
+#include "DeleteFileIfExists.h"
 #include "RecordingDisplay.h"
 #include "RepairRun.h"
 #include "TempFolder.h"
@@ -85,8 +85,8 @@ TEST(Win32Repair, FixedFileHeldOpenIsReportedAndInputKept) {
         result = RepairFile(input, display);
     }
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure.rfind("Could not create the FIXED file \"" + fixed + "\": ", 0), 0u)
-        << result.failure;
+    EXPECT_EQ(result.error.text.rfind("Could not create the FIXED file \"" + fixed + "\": ", 0), 0u)
+        << result.error.text;
     EXPECT_EQ(test::ReadBytes(input), image);
     EXPECT_EQ(test::ReadBytes(fixed), test::Filler(50));
     EXPECT_TRUE(display.events.empty());
@@ -100,7 +100,7 @@ TEST(Win32Repair, InputLockedByAnotherProgramIsReported) {
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure.rfind("Could not read \"" + input + "\": ", 0), 0u) << result.failure;
+    EXPECT_EQ(result.error.text.rfind("Could not read \"" + input + "\": ", 0), 0u) << result.error.text;
     EXPECT_FALSE(folder.Exists("locked FIXED.mfb"));
 }
 
@@ -113,7 +113,7 @@ TEST(Win32Repair, InputTooLargeForThisProgramsMemoryIsReported) {
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure, "Could not read \"" + input + "\": there is not enough memory to load it.");
+    EXPECT_EQ(result.error.text, "Could not read \"" + input + "\": there is not enough memory to load it.");
     EXPECT_FALSE(folder.Exists("huge FIXED.mfb"));
     EXPECT_TRUE(display.events.empty());
 }
@@ -134,7 +134,7 @@ TEST(Win32Repair, NamesOutsideTheAnsiCodePage) {
 
     test::RecordingDisplay display;
     const RepairResult result = RepairFile(input, display);
-    ASSERT_TRUE(result.ok) << result.failure;
+    ASSERT_TRUE(result.ok) << result.error.text;
     EXPECT_EQ(result.fixedPath, folder +
                                     "\xC3\x91"
                                     "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC FIXED.mfb");

@@ -45,7 +45,7 @@ TEST_F(FaultTest, FullDiskWhileWritingFixedFile) {
     memfs::TheVolume().spaceLeft = test::Sequence(3, 2).size() + 10;
     const RepairResult result = RepairFile(kInput, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure,
+    EXPECT_EQ(result.error.text,
               "Could not write the FIXED file \"" + kFixed +
                   "\": No space left on device. The repair was stopped and the incomplete FIXED "
                   "file removed.");
@@ -58,11 +58,11 @@ TEST_F(FaultTest, FullDiskWhileWritingSequenceFile) {
     memfs::TheVolume().spaceLeft = 10;
     const RepairResult result = RepairFile(kInput, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure.rfind("Could not write the sequence file \"" + InFolder("smf_2.mid") +
-                                       "\": No space left on device.",
-                                   0),
+    EXPECT_EQ(result.error.text.rfind("Could not write the sequence file \"" +
+                                          InFolder("smf_2.mid") + "\": No space left on device.",
+                                      0),
               0u)
-        << result.failure;
+        << result.error.text;
     EXPECT_EQ(memfs::Find(InFolder("smf_2.mid")), nullptr);
     EXPECT_EQ(memfs::Find(kFixed), nullptr);
     EXPECT_TRUE(display.notices.empty());  // the walk stopped before the notice
@@ -74,9 +74,9 @@ TEST_F(FaultTest, FixedFileInUseIsReportedBeforeAnythingIsWritten) {
     memfs::TheVolume().undeletable.push_back(kFixed);
     const RepairResult result = RepairFile(kInput, display);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failure, "Could not create the FIXED file \"" + kFixed +
-                                  "\": the file is in use. The older FIXED file there could not "
-                                  "be removed; it is not the result of this repair.");
+    EXPECT_EQ(result.error.text, "Could not create the FIXED file \"" + kFixed +
+                                     "\": the file is in use. The older FIXED file there could not "
+                                     "be removed; it is not the result of this repair.");
     EXPECT_EQ(memfs::Find(kFixed)->bytes, test::Filler(5000));
     EXPECT_EQ(memfs::TheVolume().files.size(), 2u);  // the input and the older FIXED file
     ExpectInputKept();
@@ -93,16 +93,17 @@ TEST_F(FaultTest, FailingSyncOrMoveLeavesNoOutputAndNoTemporaryFile) {
         std::vector<std::string> memfs::Volume::*fault;
         std::string path;
         std::string failure;
+        int systemError;        // as the file layer gave it
         std::size_t filesLeft;  // the input, and the sequence file written before the fault
     } cases[] = {
         {"sync of the FIXED file", &memfs::Volume::failSyncOf, kFixed,
-         "Could not write the FIXED file \"" + kFixed + "\": Input/output error.", 2},
+         "Could not write the FIXED file \"" + kFixed + "\": Input/output error.", 5, 2},
         {"move of the FIXED file", &memfs::Volume::failMoveTo, kFixed,
-         "Could not save the FIXED file as \"" + kFixed + "\": Permission denied.", 2},
+         "Could not save the FIXED file as \"" + kFixed + "\": Permission denied.", 13, 2},
         {"sync of a sequence file", &memfs::Volume::failSyncOf, kSequence,
-         "Could not write the sequence file \"" + kSequence + "\": Input/output error.", 1},
+         "Could not write the sequence file \"" + kSequence + "\": Input/output error.", 5, 1},
         {"move of a sequence file", &memfs::Volume::failMoveTo, kSequence,
-         "Could not save the sequence file as \"" + kSequence + "\": Permission denied.", 1},
+         "Could not save the sequence file as \"" + kSequence + "\": Permission denied.", 13, 1},
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.what);
@@ -112,7 +113,9 @@ TEST_F(FaultTest, FailingSyncOrMoveLeavesNoOutputAndNoTemporaryFile) {
         display = test::RecordingDisplay();
         const RepairResult result = RepairFile(kInput, display);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.failure,
+        EXPECT_EQ(result.error.code, ErrorCode::OutputFailed);
+        EXPECT_EQ(result.error.systemError, fault.systemError);
+        EXPECT_EQ(result.error.text,
                   fault.failure + " The repair was stopped and the incomplete FIXED file removed.");
         EXPECT_EQ(memfs::Find(fault.path), nullptr);
         EXPECT_EQ(memfs::Find(kFixed), nullptr);
@@ -130,7 +133,7 @@ TEST_F(FaultTest, CopyRefusedOrCutShortStillGivesTheWholeFixedFile) {
         memfs::TheVolume().copyLeft = copyLeft;
         memfs::TheVolume().copied = 0;
         const RepairResult result = RepairFile(kInput, display);
-        ASSERT_TRUE(result.ok) << result.failure;
+        ASSERT_TRUE(result.ok) << result.error.text;
         EXPECT_EQ(memfs::Find(kFixed)->bytes, fixed);
         EXPECT_EQ(memfs::TheVolume().copied, std::min<std::uint64_t>(copyLeft, fixed.size()));
         EXPECT_EQ(memfs::Find(InFolder("smf_2.mid"))->bytes, test::Sequence(3, 2));

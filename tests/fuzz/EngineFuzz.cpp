@@ -1,6 +1,6 @@
-// Runs the whole repair on arbitrary bytes over the in-memory file layer and
-// checks every output against a second, deliberately naive reading of the
-// same bytes. The first input byte chooses when "Create 1-SEQ" is ticked.
+// Runs the repair on bytes on arbitrary bytes, its outputs kept in memory
+// (MemoryOutputs: no file layer at all), and checks every output against a second, deliberately
+// naive reading of the same bytes. The first input byte chooses when "Create 1-SEQ" is ticked.
 // Every sequence file gets its playable copy, which the strict reader must
 // take, with every intact track of its sequence unchanged.
 
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "MemoryFileSystem.h"
+#include "MemoryOutputs.h"
 #include "ObserverCheck.h"
-#include "PathParts.h"
-#include "RepairRun.h"
+#include "OutputNames.h"
+#include "RepairImage.h"
 #include "SilentDisplay.h"
 #include "StrictMidiReader.h"
 
@@ -31,6 +31,20 @@ std::string InFolder(const std::string& name) {
 }
 const std::string kInput = InFolder("a.mfb");
 const std::string kFixed = InFolder("a FIXED.mfb");
+
+// The outputs by name.
+using Written = std::map<std::string, const Bytes*>;
+
+Written ByName(const seqwright::MemoryOutputs& outputs) {
+    Written written;
+    for (const auto& output : outputs.Outputs()) written[output.name] = &output.bytes;
+    return written;
+}
+
+const Bytes* Find(const Written& written, const std::string& name) {
+    const auto found = written.find(name);
+    return found == written.end() ? nullptr : found->second;
+}
 
 [[noreturn]] void Fail(const std::string& what) {
     std::cerr << "invariant broken: " << what << '\n';
@@ -187,17 +201,17 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
         }
     }
     e.files[kFixed] = fixed;
-    e.files[kInput] = image;
     return e;
 }
 
 // A track chunk whose length ends it at or before the next chunk met, and
 // whose data is a whole well-formed track: its copy must be the same bytes.
-void CheckPlayableCopy(const Bytes& image, const std::string& path, const SequenceSeen& sequence) {
-    const auto* copy = seqwright::memfs::Find(path);
+void CheckPlayableCopy(const Written& outputs, const Bytes& image,
+                       const std::string& path, const SequenceSeen& sequence) {
+    const auto* copy = Find(outputs, path);
     Check(copy != nullptr, "missing " + path);
     seqwright::test::StrictFile read;
-    const std::string fault = seqwright::test::ReadStrictly(copy->bytes, &read);
+    const std::string fault = seqwright::test::ReadStrictly(*copy, &read);
     Check(fault.empty(), path + ": " + fault);
     std::size_t next = 0;  // the copy's next track to match
     for (std::size_t i = 0; i < sequence.tracks.size(); ++i) {
@@ -227,34 +241,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t pattern = data[0];
     const Bytes image(data + 1, data + size);
 
-    seqwright::memfs::Reset();
-    seqwright::memfs::Put(kInput, image);
     FuzzDisplay display(pattern);
     seqwright::fuzz::ObserverCheck observer(image, Check);
     seqwright::RepairOptions options;
-    options.observers = {&observer};
+    options.observer = &observer;
     options.playableCopies = true;
-    const seqwright::RepairResult result = seqwright::RepairFile(kInput, display, options);
-    Check(result.ok, "repair failed: " + result.failure);
-    observer.Finish([](const std::string& path) {
-        const auto* file = seqwright::memfs::Find(path);
-        return file == nullptr ? std::int64_t{-1} : static_cast<std::int64_t>(file->bytes.size());
+    seqwright::MemoryOutputs outputs;
+    const seqwright::RepairResult result =
+        seqwright::RepairImage(image, seqwright::NamesBeside(kInput), outputs, display, options);
+    Check(result.ok, "repair failed: " + result.error.text);
+    const Written written = ByName(outputs);
+    observer.Finish([&written](const std::string& path) {
+        const auto* file = Find(written, path);
+        return file == nullptr ? std::int64_t{-1} : static_cast<std::int64_t>(file->size());
     });
 
     const Expected expected = ReadNaively(image, pattern);
     Check(result.trackCount == expected.trackCount, "track count");
     Check(result.headerCount == expected.headerCount, "header count");
 
-    const auto& files = seqwright::memfs::TheVolume().files;
-    Check(files.size() == expected.files.size() + expected.sequences.size(),
+    Check(outputs.Outputs().size() == expected.files.size() + expected.sequences.size(),
           "number of files written");
     for (const auto& [path, bytes] : expected.files) {
-        const auto* file = seqwright::memfs::Find(path);
+        const auto* file = Find(written, path);
         Check(file != nullptr, "missing " + path);
-        Check(file->bytes == bytes, "content of " + path);
+        Check(*file == bytes, "content of " + path);
     }
     for (const auto& [path, sequence] : expected.sequences) {
-        CheckPlayableCopy(image, path.substr(0, path.size() - 4) + " playable.mid", sequence);
+        CheckPlayableCopy(written, image, path.substr(0, path.size() - 4) + " playable.mid",
+                          sequence);
     }
     Check(display.notices.size() == expected.noticeStarts.size(), "number of notices");
     for (std::size_t i = 0; i < display.notices.size(); ++i) {

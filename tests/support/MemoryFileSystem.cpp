@@ -101,9 +101,9 @@ bool IsFolderEntry(const std::string& path) {
     return file != nullptr && file->folder;
 }
 
-bool CanReplace(const std::string& path, std::string& reason) {
+bool CanReplace(const std::string& path, Failure& failure) {
     if (!Listed(TheVolume().undeletable, path)) return true;
-    reason = "the file is in use";
+    failure = {Failure::Kind::System, 0, "the file is in use"};
     return false;
 }
 
@@ -124,44 +124,42 @@ bool RemoveUnheldFile(const std::string& path) { return !Held(path) && RemoveFil
 void InputImage::Unmap() {}
 void InputImage::CloseSource() {}
 
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
-                         FileIdentity& identity, std::string& reason) {
+Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                      FileIdentity& identity) {
     const memfs::File* file = memfs::Find(path);
-    if (file == nullptr || file->folder) {
-        reason = file == nullptr ? "No such file or directory" : "it is a folder, not a file";
-        return LoadStatus::Failed;
-    }
-    if (file->bytes.size() > maxBytes) return LoadStatus::TooLarge;
+    if (file == nullptr) return {Failure::Kind::System, 2, "No such file or directory"};
+    if (file->folder) return {Failure::Kind::NotOrdinary, 0, "it is a folder, not a file"};
+    if (file->bytes.size() > maxBytes) return {Failure::Kind::TooLarge, 0, "too large"};
     // Exactly the file's size, so that the sanitizers catch any read past it.
     image.Hold(std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end()));
     // The source is the file's node: CopyFrom finds the file by it.
     image.HoldSource(static_cast<std::intptr_t>(file->node));
     identity = {1, file->node, true};
-    return LoadStatus::Ok;
+    return {};
 }
 
-NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::string&) {
-    std::string ignored;
+Failure WritableFile::CreateNew(const std::string& path) {
+    Failure ignored;
     Close(ignored);
-    if (memfs::Find(path) != nullptr) return CreateStatus::Exists;
+    if (memfs::Find(path) != nullptr) return {Failure::Kind::Exists, 17, "File exists"};
     memfs::Put(path, {});
     Handles().push_back(path);
     handle_ = static_cast<std::intptr_t>(Handles().size() - 1);
     path_ = path;
-    return CreateStatus::Ok;
+    return {};
 }
 
-bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
-                         std::string& reason) {
+bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+                         Failure& failure) {
     auto& space = TheVolume().spaceLeft;
     if (space && *space < size) {
-        reason = "No space left on device";
+        failure = {Failure::Kind::System, 28, "No space left on device"};
         return false;
     }
     if (space) *space -= size;
     memfs::File* file = FindMutable(Handles()[static_cast<std::size_t>(handle_)]);
     if (file == nullptr) {
-        reason = "the file vanished";
+        failure = {Failure::Kind::System, 0, "the file vanished"};
         return false;
     }
     const auto end = static_cast<std::size_t>(offset) + size;
@@ -170,36 +168,38 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     return true;
 }
 
-bool NativeFile::Sync(std::string& reason) {
+bool WritableFile::Sync(Failure& failure) {
     if (Listed(TheVolume().failSyncOf, memfs::FinalPathOf(path_))) {
-        reason = "Input/output error";
+        failure = {Failure::Kind::System, 5, "Input/output error"};
         return false;
     }
     return true;
 }
 
-bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
+bool WritableFile::MoveTo(const std::string& finalPath, Failure& failure) {
     const memfs::File* target = memfs::Find(finalPath);
     if (Listed(TheVolume().failMoveTo, finalPath) || Listed(TheVolume().undeletable, finalPath) ||
         (target != nullptr && target->folder)) {
-        reason = target != nullptr && target->folder ? "Is a directory" : "Permission denied";
+        failure = target != nullptr && target->folder
+                      ? Failure{Failure::Kind::System, 21, "Is a directory"}
+                      : Failure{Failure::Kind::System, 13, "Permission denied"};
         return false;
     }
     memfs::File moved = TheVolume().files.at(path_);
     TheVolume().files.erase(path_);
     TheVolume().files[finalPath] = std::move(moved);
-    std::string ignored;
+    Failure ignored;
     Close(ignored);
     return true;
 }
 
-bool NativeFile::Remove() {
-    std::string ignored;
+bool WritableFile::Remove() {
+    Failure ignored;
     Close(ignored);
     return RemoveFile(path_);
 }
 
-std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
+std::size_t WritableFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
                                  std::int64_t toOffset, std::size_t size) {
     if (handle_ == kNoHandle) return 0;
     memfs::Volume& volume = TheVolume();
@@ -226,12 +226,12 @@ std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffse
     return static_cast<std::size_t>(count);
 }
 
-FileIdentity NativeFile::Identity() const {
+FileIdentity WritableFile::Identity() const {
     if (handle_ == kNoHandle) return {};
     return IdentityOfFile(Handles()[static_cast<std::size_t>(handle_)]);
 }
 
-bool NativeFile::Close(std::string&) {
+bool WritableFile::Close(Failure&) {
     if (handle_ != kNoHandle) Handles()[static_cast<std::size_t>(handle_)].clear();
     handle_ = kNoHandle;
     return true;

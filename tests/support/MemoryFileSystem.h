@@ -28,10 +28,10 @@ struct Volume {
     // final paths that no file can be moved to.
     std::vector<std::string> failSyncOf;
     std::vector<std::string> failMoveTo;
-    // Bytes that NativeFile::CopyFrom may still copy from an input to an
+    // Bytes that WritableFile::CopyFrom may still copy from an input to an
     // output, as a kernel copies them; 0 refuses every copy.
     std::optional<std::uint64_t> copyLeft;
-    // Bytes that NativeFile::CopyFrom did copy.
+    // Bytes that WritableFile::CopyFrom did copy.
     std::uint64_t copied = 0;
     std::uint64_t nextNode = 1;
     // Open handles are indexes into this table of paths; it goes with the

@@ -17,6 +17,7 @@
 #include "SilentDisplay.h"
 #include "RunObserver.h"
 #include "Salvage.h"
+#include "SplitMix64.h"
 #include "TempFolder.h"
 
 using namespace seqwright;
@@ -26,17 +27,12 @@ namespace {
 
 class Rng {
   public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    explicit Rng(std::uint64_t seed) : bits_(seed) {}
+    std::uint64_t Next() { return bits_.Next(); }
     std::size_t Below(std::size_t bound) { return static_cast<std::size_t>(Next() % bound); }
 
   private:
-    std::uint64_t state_;
+    test::SplitMix64 bits_;
 };
 
 enum Damage { Missing, Doubled, TooLong, TooShort, Foreign, SmashedId, SmashedByte, DivisionZero,
@@ -252,10 +248,10 @@ int main(int argc, char** argv) {
         KeptEvents kept;
         RepairOptions options;
         options.playableCopies = true;
-        options.observers = {&kept};
+        options.observer = &kept;
         const RepairResult result = RepairFile(file, display, options);
         if (!result.ok) {
-            std::fprintf(stderr, "%s: %s\n", file.c_str(), result.failure.c_str());
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), result.error.text.c_str());
             return 1;
         }
         ++files;

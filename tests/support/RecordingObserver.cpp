@@ -1,5 +1,7 @@
 #include "RecordingObserver.h"
 
+#include "Salvage.h"
+
 namespace seqwright::test {
 
 namespace {
@@ -58,6 +60,12 @@ void RecordingObserver::OnFileSkipped(OutputKind kind, std::int32_t number, cons
                                       const std::string& why) {
     events.push_back("skipped " + KindText(kind) + ' ' + std::to_string(number) + ' ' + path +
                      ": " + why);
+}
+
+void RecordingObserver::OnPlayableCopy(std::int32_t number, const std::string& path,
+                                       const SalvageAccount& account) {
+    events.push_back("playable " + std::to_string(number) + " " + path + " tracks " +
+                     std::to_string(account.tracks.size()));
 }
 
 void RecordingObserver::OnSequence(const SequenceSettled& s) {

@@ -17,6 +17,8 @@ class RecordingObserver : public RunObserver {
     void OnFileWritten(OutputKind kind, std::int32_t number, const std::string& path) override;
     void OnFileSkipped(OutputKind kind, std::int32_t number, const std::string& path,
                        const std::string& why) override;
+    void OnPlayableCopy(std::int32_t number, const std::string& path,
+                        const SalvageAccount& account) override;
     void OnSequence(const SequenceSettled& settled) override;
     void OnTrailer(const TrailerCopied& copied) override;
 

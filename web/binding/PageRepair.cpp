@@ -8,7 +8,11 @@
 #include "DamageReport.h"
 #include "ExitStatus.h"
 #include "JsonReport.h"
+#include "ObserverList.h"
+#include "OutputNames.h"
+#include "PageOutputs.h"
 #include "PlayableLines.h"
+#include "RepairImage.h"
 #include "SilentDisplay.h"
 #include "TextReport.h"
 
@@ -57,37 +61,42 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 }  // namespace
 
-PageResult RepairForPage(const std::string& name, std::vector<std::uint8_t> bytes,
+PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
                          const PageOptions& options, const std::function<void(int)>& onPercent) {
     std::ostringstream out;
     PageDisplay display(out, options.create1Seq, onPercent);
     cli::DamageReport damage;
     cli::PlayableLines playableLines(out);
+    std::vector<RunObserver*> observers{&damage};
+    if (options.playable) observers.push_back(&playableLines);
+    ObserverList heard(observers);
     RepairOptions repair;
     repair.playableCopies = options.playable;
-    repair.observers.push_back(&damage);
-    if (options.playable) repair.observers.push_back(&playableLines);
+    repair.observer = heard.OrNull();
 
-    MemoryRun run = RepairInMemory(name, std::move(bytes), display, repair);
+    PageOutputs sink(name);
+    const RepairResult result = RepairImage(bytes, NamesBeside(name), sink, display, repair);
     playableLines.Flush();
-    const RepairResult& result = run.result;
 
     PageResult page;
     page.ok = result.ok;
-    if (!result.ok) page.failure = result.failure;
-    if (result.ok) cli::WriteSummary(out, name, result);
-    page.lines = LinesOf(out.str());
     if (result.ok) {
+        cli::WriteSummary(out, name, result);
         std::ostringstream report;
         cli::WriteTextReport(report, name, damage.Findings());
         page.reportLines = LinesOf(report.str());
+    } else {
+        page.failure = result.error.text;
+        page.failureCode = std::string(ErrorCodeWord(result.error.code));
     }
+    page.lines = LinesOf(out.str());
     page.reportJson = cli::JsonLine({name, result, cli::ExitStatusOf(result), display.Notices(),
                                      damage.Findings()}) +
                       '\n';
-    std::stable_partition(run.outputs.begin(), run.outputs.end(),
-                          [&](const NamedBytes& output) { return output.name == result.fixedPath; });
-    page.outputs = std::move(run.outputs);
+    page.outputs = sink.TakeOutputs();
+    std::stable_partition(page.outputs.begin(), page.outputs.end(), [&](const MemoryOutput& output) {
+        return output.name == result.fixedPath;
+    });
     return page;
 }
 

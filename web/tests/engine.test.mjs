@@ -88,7 +88,9 @@ async function differences(name, bytes, options) {
     if (result.reportJson !== json.stdout) found.push(`JSON line:\n${result.reportJson}---\n${json.stdout}`);
     const failure = result.ok ? '' : `seqwright-cli: ${result.failure}\n`;
     if (failure !== withReport.stderr) found.push(`failure: ${JSON.stringify(failure)} against ${JSON.stringify(withReport.stderr)}`);
-    if (JSON.parse(result.reportJson).exit_status !== json.status) found.push(`exit status ${json.status}`);
+    const line = JSON.parse(result.reportJson);
+    if (line.exit_status !== json.status) found.push(`exit status ${json.status}`);
+    if (result.failureCode !== line.failure_code) found.push(`failure code ${result.failureCode}`);
 
     const names = result.outputs.map((output) => output.name);
     const nativeNames = [...withReport.outputs.keys()];
@@ -99,7 +101,7 @@ async function differences(name, bytes, options) {
         const expected = withReport.outputs.get(output);
         if (expected && !expected.equals(Buffer.from(written))) found.push(`${output}: other bytes`);
     }
-    if (result.ok && names[0] !== JSON.parse(result.reportJson).fixed) found.push('the FIXED file does not come first');
+    if (result.ok && names[0] !== line.fixed) found.push('the FIXED file does not come first');
     return found.map((text) => `${name} ${flagsOf(options).join(' ')}: ${text}`);
 }
 
@@ -141,6 +143,7 @@ describe('the web engine writes what seqwright-cli writes', () => {
         ];
         const found = await differencesOfAll(cases, OPTION_SETS[3]);
         assert.deepEqual(found, []);
-        assert.equal(engine.repair('empty.mfb', new Uint8Array(), OPTION_SETS[0], () => {}).ok, false);
+        const empty = engine.repair('empty.mfb', new Uint8Array(), OPTION_SETS[0], () => {});
+        assert.deepEqual([empty.ok, empty.failureCode], [false, 'empty_input']);
     });
 });

@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "FileSystem.h"
-#include "RepairOptions.h"
+#include "RepairError.h"
 
 namespace seqwright {
+
+// A file that an earlier repair of the same batch left in place.
+struct EarlierOutput {
+    fs::FileIdentity identity;
+    std::string input;  // the input it was written for, as the user named it
+};
 
 enum class Protection { None, Input, OtherInput, EarlierOutput };
 
@@ -26,8 +32,9 @@ struct Clash {
 class ProtectedFiles {
   public:
     ProtectedFiles() = default;
-    // The other inputs are looked up now; one that is missing protects nothing.
-    ProtectedFiles(fs::FileIdentity input, const std::vector<std::string>& otherInputs,
+    // otherInputs: the identities of the batch's inputs, looked up by the
+    // caller (one that is unknown protects nothing).
+    ProtectedFiles(fs::FileIdentity input, std::vector<fs::FileIdentity> otherInputs,
                    std::vector<EarlierOutput> earlierOutputs = {});
 
     // The entry at the path is itself a protected file (a link is not followed).
@@ -47,7 +54,7 @@ class ProtectedFiles {
 // because of it: "the input file itself", "another input file", "an output
 // this command wrote for "a.mfb"".
 std::string WhatItIs(const Clash& clash);
-// The end of the notice about such an output: why that file stays as it is.
-std::string WhyItStays(const Clash& clash);
+// The code of an output refused for it: OutputIsInput or EarlierOutput.
+ErrorCode CodeOf(const Clash& clash);
 
 }  // namespace seqwright

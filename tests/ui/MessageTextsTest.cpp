@@ -22,7 +22,7 @@ TEST(MessageTexts, SummaryNamesBothFilesThenCountsThenAsks) {
 
 TEST(MessageTexts, FailureGivesItsOwnWordsThenAsks) {
     RepairResult result;
-    result.failure = "Could not read \"D:\\x.mfb\": Access is denied.";
+    result.error.text = "Could not read \"D:\\x.mfb\": Access is denied.";
     EXPECT_EQ(FailureText(result),
               "Could not read \"D:\\x.mfb\": Access is denied.\r\n\r\nDo you want to fix another?");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Several observers of one run, heard as one: each call goes to every
-// observer in the order they were given.
+// observer in the order they were given. The command line's report and its
+// playable-copy lines listen to one run this way.
 
 #include <vector>
 
@@ -12,8 +13,8 @@ class ObserverList final : public RunObserver {
   public:
     explicit ObserverList(std::vector<RunObserver*> observers) : observers_(std::move(observers)) {}
 
-    // The one observer to hand to the walk and the triage: none when the
-    // list is empty, so that a plain run makes no calls at all.
+    // The one observer to hand to the run: none when the list is empty, so
+    // that a plain run makes no calls at all.
     RunObserver* OrNull() { return observers_.empty() ? nullptr : this; }
 
     void OnWalkStart(std::int32_t imageLength) override {

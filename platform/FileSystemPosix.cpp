@@ -25,7 +25,7 @@ namespace seqwright::fs {
 
 namespace {
 
-std::string SystemReason(int error) { return std::strerror(error); }
+Failure SystemFailure(int error) { return {Failure::Kind::System, error, std::strerror(error)}; }
 
 FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
@@ -143,11 +143,11 @@ bool IsFolderEntry(const std::string& path) {
 // Replacing a name takes only the folder's permission; but a file that its
 // owner made read-only is not replaced, as on Windows. The mode decides, not
 // what the user running this may do: root may write anything.
-bool CanReplace(const std::string& path, std::string& reason) {
+bool CanReplace(const std::string& path, Failure& failure) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
     if ((info.st_mode & S_IWUSR) != 0) return true;
-    reason = kReadOnlyReason;
+    failure = {Failure::Kind::System, EACCES, kReadOnlyReason};
     return false;
 }
 
@@ -194,48 +194,43 @@ namespace {
 // memory costs more than the whole repair.
 constexpr std::uint64_t kMapAtLeast = std::uint64_t{16} << 20;
 
-LoadStatus ReadAll(int fd, std::size_t size, InputImage& image, std::string& reason) {
+Failure ReadAll(int fd, std::size_t size, InputImage& image) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes.resize(size);
     } catch (const std::bad_alloc&) {
-        reason = kNoMemoryReason;
-        return LoadStatus::Failed;
+        return {Failure::Kind::NoMemory, ENOMEM, kNoMemoryReason};
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            reason = SystemReason(errno);
-            return LoadStatus::Failed;
-        }
-        if (got == 0) {
-            reason = "the file became shorter while it was read";
-            return LoadStatus::Failed;
-        }
+        if (got < 0) return SystemFailure(errno);
+        if (got == 0)
+            return {Failure::Kind::System, 0, "the file became shorter while it was read"};
         done += static_cast<std::size_t>(got);
     }
     image.Hold(std::move(bytes));
-    return LoadStatus::Ok;
+    return {};
 }
 
-const char* NotOrdinaryReason(const struct stat& info) {
-    return S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file";
+Failure NotOrdinary(const struct stat& info) {
+    return {Failure::Kind::NotOrdinary, 0,
+            S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file"};
 }
 
 // Opens an ordinary file for reading and nothing else, without ever waiting:
 // a plain open of a FIFO blocks until some writer comes, and opening a
 // device may act on it. The caller checks the type again on the open file.
-int OpenOrdinaryFile(const std::string& path, std::string& reason) {
+int OpenOrdinaryFile(const std::string& path, Failure& failure) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        reason = NotOrdinaryReason(info);
+        failure = NotOrdinary(info);
         return -1;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        reason = SystemReason(errno);
+        failure = SystemFailure(errno);
         return -1;
     }
     // Only the open must not wait: the file is then read and copied from
@@ -251,20 +246,18 @@ void InputImage::Unmap() { ::munmap(const_cast<std::uint8_t*>(mapped_), mappedSi
 
 void InputImage::CloseSource() { ::close(static_cast<int>(source_)); }
 
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
-                         FileIdentity& identity, std::string& reason) {
-    const int fd = OpenOrdinaryFile(path, reason);
-    if (fd < 0) return LoadStatus::Failed;
+Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                      FileIdentity& identity) {
+    Failure status;
+    const int fd = OpenOrdinaryFile(path, status);
+    if (fd < 0) return status;
     struct stat info {};
-    LoadStatus status = LoadStatus::Ok;
     if (::fstat(fd, &info) != 0) {
-        reason = SystemReason(errno);
-        status = LoadStatus::Failed;
+        status = SystemFailure(errno);
     } else if (!S_ISREG(info.st_mode)) {
-        reason = NotOrdinaryReason(info);
-        status = LoadStatus::Failed;
+        status = NotOrdinary(info);
     } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        status = LoadStatus::TooLarge;
+        status = {Failure::Kind::TooLarge, 0, "it is larger than allowed"};
     } else {
         identity = IdentityOf(info);
         const auto size = static_cast<std::size_t>(info.st_size);
@@ -281,28 +274,24 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
             image.HoldSource(fd);
             return status;
         }
-        status = ReadAll(fd, size, image, reason);
+        status = ReadAll(fd, size, image);
     }
     ::close(fd);
-    if (status != LoadStatus::Ok) image = InputImage();
+    if (status.Failed()) image = InputImage();
     return status;
 }
 
-NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::string& reason) {
-    std::string ignored;
+Failure WritableFile::CreateNew(const std::string& path) {
+    Failure ignored;
     Close(ignored);
     const InFolder at(path);
-    if (!at.Open()) {
-        reason = SystemReason(at.Error());
-        return CreateStatus::Failed;
-    }
+    if (!at.Open()) return SystemFailure(at.Error());
     BeforeChange();
     const int fd =
         ::openat(at.Fd(), at.Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (errno == EEXIST) return CreateStatus::Exists;
-        reason = SystemReason(errno);
-        return CreateStatus::Failed;
+        if (errno == EEXIST) return {Failure::Kind::Exists, EEXIST, std::strerror(EEXIST)};
+        return SystemFailure(errno);
     }
     // Between the creation and the lock another run's cleanup may have taken
     // the file: the name is then left to it, and the caller picks another.
@@ -311,26 +300,26 @@ NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::str
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if ((!held && errno == EWOULDBLOCK) || !StillNamed(fd, at)) {
         ::close(fd);
-        return CreateStatus::Exists;
+        return {Failure::Kind::Exists, 0, "another run took the name"};
     }
     handle_ = fd;
     path_ = path;
-    return CreateStatus::Ok;
+    return {};
 }
 
-bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
-                         std::string& reason) {
+bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+                           Failure& failure) {
     const int fd = static_cast<int>(handle_);
     while (size > 0) {
         BeforeChange();
         const ssize_t put = ::pwrite(fd, data, size, static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) {
-            reason = SystemReason(errno);
+            failure = SystemFailure(errno);
             return false;
         }
         if (put == 0) {
-            reason = std::strerror(ENOSPC);
+            failure = SystemFailure(ENOSPC);
             return false;
         }
         data += put;
@@ -340,65 +329,65 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     return true;
 }
 
-bool NativeFile::Sync(std::string& reason) {
+bool WritableFile::Sync(Failure& failure) {
     BeforeChange();
     if (::fsync(static_cast<int>(handle_)) != 0) {
-        reason = SystemReason(errno);
+        failure = SystemFailure(errno);
         return false;
     }
     return true;
 }
 
-bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
+bool WritableFile::MoveTo(const std::string& finalPath, Failure& failure) {
     // Moved while still held, so no cleanup can take it in between.
     const InFolder from(path_);
     const InFolder to(finalPath);
     if (!from.Open() || !to.Open()) {
-        reason = SystemReason(from.Open() ? to.Error() : from.Error());
+        failure = SystemFailure(from.Open() ? to.Error() : from.Error());
         return false;
     }
     BeforeChange();
     if (::renameat(from.Fd(), from.Name(), to.Fd(), to.Name()) != 0) {
-        reason = SystemReason(errno);
+        failure = SystemFailure(errno);
         return false;
     }
     SyncFolderOf(finalPath);
     // The bytes were synced before the move; what close could still report
     // concerns no byte of the file.
-    std::string ignored;
+    Failure ignored;
     Close(ignored);
     return true;
 }
 
-bool NativeFile::Remove() {
+bool WritableFile::Remove() {
     // Removed while still held, so that no cleanup of another run meets it.
     const InFolder at(path_);
     BeforeChange();
     const bool removed = at.Open() && ::unlinkat(at.Fd(), at.Name(), 0) == 0;
-    std::string ignored;
+    Failure ignored;
     Close(ignored);
     return removed;
 }
 
-std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
-                                 std::int64_t toOffset, std::size_t size) {
+std::size_t WritableFile::CopyFrom(const InputImage& image, std::int64_t fromOffset,
+                                   std::int64_t toOffset, std::size_t size) {
     if (image.Source() == InputImage::kNoSource || handle_ == kNoHandle) return 0;
     BeforeChange();
     return CopyAsFarAsItGoes(static_cast<int>(image.Source()), fromOffset,
                              static_cast<int>(handle_), toOffset, size);
 }
 
-FileIdentity NativeFile::Identity() const {
+FileIdentity WritableFile::Identity() const {
     struct stat info {};
     return handle_ != kNoHandle && ::fstat(static_cast<int>(handle_), &info) == 0 ? IdentityOf(info)
                                                                                   : FileIdentity{};
 }
 
-bool NativeFile::Close(std::string& reason) {
+bool WritableFile::Close(Failure& failure) {
     if (handle_ == kNoHandle) return true;
     const int fd = static_cast<int>(std::exchange(handle_, kNoHandle));
     if (::close(fd) != 0) {
-        reason = SystemReason(errno);
+        failure = SystemFailure(errno);
         return false;
     }
     return true;

@@ -2,14 +2,9 @@
 
 namespace seqwright {
 
-ProtectedFiles::ProtectedFiles(fs::FileIdentity input, const std::vector<std::string>& otherInputs,
+ProtectedFiles::ProtectedFiles(fs::FileIdentity input, std::vector<fs::FileIdentity> otherInputs,
                                std::vector<EarlierOutput> earlierOutputs)
-    : input_(input), earlier_(std::move(earlierOutputs)) {
-    for (const auto& path : otherInputs) {
-        const fs::FileIdentity identity = fs::IdentityOfFile(path);
-        if (identity.known) others_.push_back(identity);
-    }
-}
+    : input_(input), others_(std::move(otherInputs)), earlier_(std::move(earlierOutputs)) {}
 
 Clash ProtectedFiles::Of(const fs::FileIdentity& identity) const {
     if (identity.SameAs(input_)) return {Protection::Input, {}};
@@ -44,9 +39,9 @@ std::string WhatItIs(const Clash& clash) {
     return "another input file";
 }
 
-std::string WhyItStays(const Clash& clash) {
-    return clash.kind == Protection::EarlierOutput ? "which it does not replace"
-                                                   : "which is never written";
+ErrorCode CodeOf(const Clash& clash) {
+    return clash.kind == Protection::EarlierOutput ? ErrorCode::EarlierOutput
+                                                   : ErrorCode::OutputIsInput;
 }
 
 }  // namespace seqwright

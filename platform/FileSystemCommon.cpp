@@ -7,12 +7,12 @@
 
 namespace seqwright::fs {
 
-NativeFile::NativeFile(NativeFile&& other) noexcept
+WritableFile::WritableFile(WritableFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)), path_(std::move(other.path_)) {}
 
-NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+WritableFile& WritableFile::operator=(WritableFile&& other) noexcept {
     if (this != &other) {
-        std::string ignored;
+        Failure ignored;
         Close(ignored);
         handle_ = std::exchange(other.handle_, kNoHandle);
         path_ = std::move(other.path_);
@@ -20,8 +20,8 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
     return *this;
 }
 
-NativeFile::~NativeFile() {
-    std::string ignored;
+WritableFile::~WritableFile() {
+    Failure ignored;
     Close(ignored);
 }
 

@@ -6,12 +6,34 @@
 #include <new>
 #include <utility>
 
+#ifdef SEQWRIGHT_CRASH_HOOK
+#include <cstdlib>
+#endif
+
 #include "FileSystem.h"
 #include "WinText.h"
 
 namespace seqwright::fs {
 
 namespace {
+
+#ifdef SEQWRIGHT_CRASH_HOOK
+// Only in the crash tests' own build of the command line, never in a program
+// that is shipped: with SEQWRIGHT_CRASH_AT_STEP=k the process is ended just
+// before its k-th change to the file system (a file created, written,
+// flushed, moved, removed or its attributes changed), as TerminateProcess
+// at that moment would end it.
+void BeforeChange() {
+    static const long killAt = [] {
+        const char* value = std::getenv("SEQWRIGHT_CRASH_AT_STEP");
+        return value != nullptr ? std::atol(value) : 0L;
+    }();
+    static long steps = 0;
+    if (killAt > 0 && ++steps == killAt) ::TerminateProcess(::GetCurrentProcess(), 137);
+}
+#else
+void BeforeChange() {}
+#endif
 
 constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
 constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
@@ -42,7 +64,11 @@ bool IsFolder(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string LastReason() { return win::SystemMessage(::GetLastError()); }
+Failure SystemFailure(DWORD error) {
+    return {Failure::Kind::System, static_cast<int>(error), win::SystemMessage(error)};
+}
+
+Failure LastFailure() { return SystemFailure(::GetLastError()); }
 
 FileIdentity IdentityOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -56,9 +82,9 @@ HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 // NUL, CON, AUX, COM1 and the like answer to any folder and extension
 // ("NUL.mfb"), and a pipe may stand where a file is expected: none of them
 // holds an image, and a read from one may wait for good.
-bool IsDiskFile(HANDLE file, std::string& reason) {
+bool IsDiskFile(HANDLE file, Failure& failure) {
     if (::GetFileType(file) == FILE_TYPE_DISK) return true;
-    reason = "it is not an ordinary file";
+    failure = {Failure::Kind::NotOrdinary, 0, "it is not an ordinary file"};
     return false;
 }
 
@@ -95,7 +121,10 @@ bool IsOrdinaryFile(const std::string& path) {
     return (attributes & kNotOrdinary) == 0;
 }
 
-bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
+bool RemoveFile(const std::string& path) {
+    BeforeChange();
+    return ::DeleteFileW(WidePath(path).c_str()) != 0;
+}
 
 bool RemoveClearingReadOnly(const std::string& path) {
     const std::wstring wide = WidePath(path);
@@ -108,11 +137,14 @@ bool RemoveClearingReadOnly(const std::string& path) {
     BY_HANDLE_FILE_INFORMATION info{};
     const bool otherNames = file != INVALID_HANDLE_VALUE &&
                             ::GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1;
+    BeforeChange();
     ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    BeforeChange();
     const bool removed = ::DeleteFileW(wide.c_str()) != 0;
     if (otherNames) {
         FILE_BASIC_INFO basic{};  // times of 0 stay as they are
         basic.FileAttributes = info.dwFileAttributes;
+        BeforeChange();
         ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
     }
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
@@ -130,11 +162,11 @@ std::size_t NameLimit(const std::string&) {
     return 255;
 }
 
-bool CanReplace(const std::string& path, std::string& reason) {
+bool CanReplace(const std::string& path, Failure& failure) {
     const DWORD attributes = AttributesOf(WidePath(path));
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
-        reason = kReadOnlyReason;
+        failure = {Failure::Kind::System, ERROR_ACCESS_DENIED, kReadOnlyReason};
         return false;
     }
     // The move asks for delete access to what it replaces, as this does.
@@ -147,7 +179,7 @@ bool CanReplace(const std::string& path, std::string& reason) {
     }
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-    reason = win::SystemMessage(error);
+    failure = SystemFailure(error);
     return error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION;
 }
 
@@ -171,6 +203,7 @@ bool RemoveUnheldFile(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotOrdinary) != 0) return false;
     // A file still being written is open without delete sharing: the
     // deletion fails for as long as its writer holds it.
+    BeforeChange();
     return ::DeleteFileW(wide.c_str()) != 0;
 }
 
@@ -180,96 +213,89 @@ bool RemoveUnheldFile(const std::string& path) {
 void InputImage::Unmap() {}
 void InputImage::CloseSource() {}
 
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
-                         FileIdentity& identity, std::string& reason) {
+Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                      FileIdentity& identity) {
     const std::wstring wide = WidePath(path);
     if (IsFolder(AttributesOf(wide))) {
-        reason = "it is a folder, not a file";
-        return LoadStatus::Failed;
+        return {Failure::Kind::NotOrdinary, 0, "it is a folder, not a file"};
     }
     // Others may read it meanwhile, but nobody may change it under us.
     HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        reason = LastReason();
-        return LoadStatus::Failed;
-    }
-    LoadStatus status = LoadStatus::Ok;
+    if (file == INVALID_HANDLE_VALUE) return LastFailure();
+    Failure status;
     LARGE_INTEGER size{};
-    if (!IsDiskFile(file, reason)) {
-        status = LoadStatus::Failed;
+    if (!IsDiskFile(file, status)) {
+        // status tells why
     } else if (!::GetFileSizeEx(file, &size)) {
-        reason = LastReason();
-        status = LoadStatus::Failed;
+        status = LastFailure();
     } else if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
-        status = LoadStatus::TooLarge;
+        status = {Failure::Kind::TooLarge, 0, "it is larger than allowed"};
     } else {
         identity = IdentityOf(file);
         std::vector<std::uint8_t> bytes;
         try {
             bytes.resize(static_cast<std::size_t>(size.QuadPart));
         } catch (const std::bad_alloc&) {
-            reason = kNoMemoryReason;
-            status = LoadStatus::Failed;
+            status = {Failure::Kind::NoMemory, ERROR_NOT_ENOUGH_MEMORY, kNoMemoryReason};
         }
         std::size_t done = 0;
-        while (status == LoadStatus::Ok && done < bytes.size()) {
+        while (!status.Failed() && done < bytes.size()) {
             const DWORD want =
                 static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             DWORD got = 0;
             if (!::ReadFile(file, bytes.data() + done, want, &got, nullptr)) {
-                reason = LastReason();
-                status = LoadStatus::Failed;
+                status = LastFailure();
                 break;
             }
             if (got == 0) {
-                reason = "the file became shorter while it was read";
-                status = LoadStatus::Failed;
+                status = {Failure::Kind::System, 0, "the file became shorter while it was read"};
                 break;
             }
             done += got;
         }
-        if (status == LoadStatus::Ok) image.Hold(std::move(bytes));
+        if (!status.Failed()) image.Hold(std::move(bytes));
     }
     ::CloseHandle(file);
     return status;
 }
 
-NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::string& reason) {
-    std::string ignored;
+Failure WritableFile::CreateNew(const std::string& path) {
+    Failure ignored;
     Close(ignored);
     // Never an existing name, link or not. Without delete sharing, so that
     // no other run can remove or rename the file while it is written.
+    BeforeChange();
     HANDLE file =
         ::CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-            return CreateStatus::Exists;
+            return {Failure::Kind::Exists, static_cast<int>(error), win::SystemMessage(error)};
         }
-        reason = win::SystemMessage(error);
-        return CreateStatus::Failed;
+        return SystemFailure(error);
     }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     path_ = path;
-    return CreateStatus::Ok;
+    return {};
 }
 
-bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
-                         std::string& reason) {
+bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
+                           Failure& failure) {
     while (size > 0) {
         OVERLAPPED at{};
         at.Offset = static_cast<DWORD>(offset);
         at.OffsetHigh = static_cast<DWORD>(offset >> 32);
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD put = 0;
+        BeforeChange();
         if (!::WriteFile(AsHandle(handle_), data, want, &put, &at)) {
-            reason = LastReason();
+            failure = LastFailure();
             return false;
         }
         if (put == 0) {
-            reason = win::SystemMessage(ERROR_DISK_FULL);
+            failure = SystemFailure(ERROR_DISK_FULL);
             return false;
         }
         data += put;
@@ -279,53 +305,59 @@ bool NativeFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::siz
     return true;
 }
 
-bool NativeFile::Sync(std::string& reason) {
+bool WritableFile::Sync(Failure& failure) {
+    BeforeChange();
     if (!::FlushFileBuffers(AsHandle(handle_))) {
-        reason = LastReason();
+        failure = LastFailure();
         return false;
     }
     return true;
 }
 
-bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
+bool WritableFile::MoveTo(const std::string& finalPath, Failure& failure) {
     // Closed first: the move needs the delete sharing that the open withheld.
-    if (!Close(reason)) return false;
+    if (!Close(failure)) return false;
     const std::wstring target = WidePath(finalPath);
     // A link to a folder is replaced as any link is; but no move replaces a
     // folder entry, so the link goes first. The folder it leads to stays.
     const DWORD attributes = AttributesOf(target);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !::RemoveDirectoryW(target.c_str())) {
-        reason = LastReason();
-        return false;
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        BeforeChange();
+        if (!::RemoveDirectoryW(target.c_str())) {
+            failure = LastFailure();
+            return false;
+        }
     }
+    BeforeChange();
     if (!::MoveFileExW(WidePath(path_).c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        reason = LastReason();
+        failure = LastFailure();
         return false;
     }
     return true;
 }
 
-bool NativeFile::Remove() {
+bool WritableFile::Remove() {
     // Closed first: the deletion needs the delete sharing that the open withheld.
-    std::string ignored;
+    Failure ignored;
     Close(ignored);
+    BeforeChange();
     return ::DeleteFileW(WidePath(path_).c_str()) != 0;
 }
 
-std::size_t NativeFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {
+std::size_t WritableFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {
     return 0;
 }
 
-FileIdentity NativeFile::Identity() const {
+FileIdentity WritableFile::Identity() const {
     return handle_ != kNoHandle ? IdentityOf(AsHandle(handle_)) : FileIdentity{};
 }
 
-bool NativeFile::Close(std::string& reason) {
+bool WritableFile::Close(Failure& failure) {
     if (handle_ == kNoHandle) return true;
     if (!::CloseHandle(AsHandle(std::exchange(handle_, kNoHandle)))) {
-        reason = LastReason();
+        failure = LastFailure();
         return false;
     }
     return true;

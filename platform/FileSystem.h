@@ -1,7 +1,8 @@
 #pragma once
-// The small file layer the engine stands on: one implementation for POSIX,
-// one for Win32. Paths are UTF-8 everywhere. Failures come back as false with
-// the system's own reason in plain words; nothing here shows or logs anything.
+// The small file layer the repair on disk stands on: one implementation for
+// POSIX, one for Win32. Paths are UTF-8 everywhere. Failures come back as a
+// Failure (what kind, the system's error number, its reason in plain words);
+// nothing here shows or logs anything.
 
 #include <cstdint>
 #include <span>
@@ -9,6 +10,24 @@
 #include <vector>
 
 namespace seqwright::fs {
+
+struct Failure {
+    enum class Kind {
+        None,
+        NotOrdinary,  // a folder, a device, a FIFO where a file was asked for
+        TooLarge,     // above the size the caller allows
+        NoMemory,     // the bytes do not fit into memory
+        Exists,       // something has the name already
+        System,       // any other failure of the system
+    };
+    Kind kind = Kind::None;
+    // errno on POSIX, GetLastError on Windows; 0 when the layer itself found
+    // the failure.
+    int systemError = 0;
+    std::string reason;
+
+    bool Failed() const { return kind != Kind::None; }
+};
 
 // Which file a path names, so that an output never replaces the input, even
 // through a link or another spelling of the same path.
@@ -46,13 +65,13 @@ bool RemoveClearingReadOnly(const std::string& path);
 // a name like any other: false.
 bool IsFolderEntry(const std::string& path);
 
-// False, with the reason, when a file at the path is sure to refuse being
+// False, with the failure, when a file at the path is sure to refuse being
 // replaced: a file marked read-only (on POSIX: its owner's write permission
 // removed), whoever runs the program, with kReadOnlyReason; on Windows also
 // a file that another program holds open without letting others delete it.
 // A link is replaced whatever it leads to. Nothing there, or nothing known
 // against it: true.
-bool CanReplace(const std::string& path, std::string& reason);
+bool CanReplace(const std::string& path, Failure& failure);
 
 inline constexpr const char* kReadOnlyReason = "a read-only file of that name is in the way";
 
@@ -63,12 +82,10 @@ std::size_t NameLimit(const std::string& folder);
 // current folder). False when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names);
 
-// Removes an ordinary file that no NativeFile holds (see CreateNew), so that
+// Removes an ordinary file that no WritableFile holds (see CreateNew), so that
 // the leftover of a killed run goes and the file of a run still writing
 // stays. False when it is held, is no ordinary file or cannot be removed.
 bool RemoveUnheldFile(const std::string& path);
-
-enum class LoadStatus { Ok, Failed, TooLarge };
 
 // The reason given when the image does not fit into memory (a 32-bit
 // program has far less room than the 2 GiB an image may take).
@@ -78,7 +95,7 @@ inline constexpr const char* kNoMemoryReason = "there is not enough memory to lo
 // instead of read: the bytes are the same, and no fresh memory has to be
 // filled for them. A layer may keep the file itself open beside the bytes
 // (its source), so that an output can take runs of them straight from the
-// file (NativeFile::CopyFrom).
+// file (WritableFile::CopyFrom).
 class InputImage {
   public:
     InputImage() = default;
@@ -114,39 +131,37 @@ class InputImage {
     std::intptr_t source_ = kNoSource;
 };
 
-// Loads the whole file. Files above maxBytes are refused with TooLarge
-// before anything is read.
-LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
-                         FileIdentity& identity, std::string& reason);
+// Loads the whole file. Files above maxBytes are refused (TooLarge) before
+// anything is read; a folder, a device or a FIFO is refused at once
+// (NotOrdinary), without waiting for it.
+Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
+                      FileIdentity& identity);
 
 // An output file being written. Move-only; closes itself (ignoring errors)
 // if the owner did not call Close or MoveTo.
-class NativeFile {
+class WritableFile {
   public:
-    NativeFile() = default;
-    NativeFile(NativeFile&& other) noexcept;
-    NativeFile& operator=(NativeFile&& other) noexcept;
-    NativeFile(const NativeFile&) = delete;
-    NativeFile& operator=(const NativeFile&) = delete;
-    ~NativeFile();
-
-    enum class CreateStatus { Ok, Exists, Failed };
+    WritableFile() = default;
+    WritableFile(WritableFile&& other) noexcept;
+    WritableFile& operator=(WritableFile&& other) noexcept;
+    WritableFile(const WritableFile&) = delete;
+    WritableFile& operator=(const WritableFile&) = delete;
+    ~WritableFile();
 
     // Creates a new, empty file for reading and writing. Anything that has
     // the name already (a file, a folder, a link, dangling or not) is left
-    // alone: Exists. While open, the file is held: RemoveUnheldFile of
-    // another run passes it over.
-    CreateStatus CreateNew(const std::string& path, std::string& reason);
+    // alone: an Exists failure. While open, the file is held:
+    // RemoveUnheldFile of another run passes it over.
+    Failure CreateNew(const std::string& path);
 
-    bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size,
-                 std::string& reason);
+    bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size, Failure& failure);
     // Everything written so far reaches the disk before this returns.
-    bool Sync(std::string& reason);
+    bool Sync(Failure& failure);
     // Gives the file the final name in one step and closes it. Whatever
     // had that name is replaced; a link there is replaced itself, and the
     // file it names is never touched. The move itself is made durable as
     // far as the system allows. On failure the file keeps its own name.
-    bool MoveTo(const std::string& finalPath, std::string& reason);
+    bool MoveTo(const std::string& finalPath, Failure& failure);
     // Copies up to `size` bytes of the image's source file, from `fromOffset`
     // on, to `toOffset` in this file without passing them through memory,
     // where the system offers that (Linux: copy_file_range). Returns how many
@@ -155,7 +170,7 @@ class NativeFile {
     // the image, and a real failure shows there.
     std::size_t CopyFrom(const InputImage& image, std::int64_t fromOffset, std::int64_t toOffset,
                          std::size_t size);
-    bool Close(std::string& reason);
+    bool Close(Failure& failure);
     // The identity of the open file, which it keeps under its final name.
     FileIdentity Identity() const;
     // Closes the file and removes it from the path it was created at.

@@ -1,0 +1,80 @@
+#include "PartialFiles.h"
+
+#include <chrono>
+#include <exception>
+#include <random>
+#include <vector>
+
+#include "FileSystem.h"
+#include "OutputNames.h"
+#include "PathParts.h"
+
+namespace seqwright {
+
+namespace {
+
+std::string RandomToken() {
+    std::string token(kPartialTokenLength, '0');
+    std::uint64_t seed = 0;
+    try {
+        std::random_device device;
+        seed = (std::uint64_t{device()} << 32) ^ device();
+    } catch (const std::exception&) {
+        // No source of randomness: the clock still spreads the names, and
+        // the exclusive creation settles any clash.
+        seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    std::mt19937_64 bits(seed);
+    for (char& letter : token) {
+        letter = kPartialTokenLetters[bits() % kPartialTokenLetters.size()];
+    }
+    return token;
+}
+
+// PathForNotice folds case where the system does: an input named in other
+// letters names the same FIXED file there.
+bool SameName(std::string_view a, std::string_view b) {
+    return fs::PathForNotice(std::string(a)) == fs::PathForNotice(std::string(b));
+}
+
+// stem is what PartialName keeps of the name of one of this input's outputs.
+bool IsOutputStem(std::string_view stem, std::string_view fixedName, std::size_t nameLimit) {
+    if (SameName(stem, PartialStem(fixedName, nameLimit))) return true;
+    if (IsSequenceFileName(stem, true)) return PartialStem(stem, nameLimit) == stem;
+    // A sequence file's name cut short: exactly as long as the limit lets it
+    // be (its letters are ASCII).
+    return stem.size() + kPartialMark.size() + kPartialTokenLength == nameLimit &&
+           IsSequenceFileName(stem, false);
+}
+
+}  // namespace
+
+std::string PartialNameFor(std::string_view finalName, std::size_t nameLimit) {
+    return PartialName(finalName, RandomToken(), nameLimit);
+}
+
+std::string PartialPathFor(const std::string& finalPath) {
+    const std::string folder = MFB::FolderPart(finalPath);
+    return folder + PartialNameFor(MFB::FileNamePart(finalPath), fs::NameLimit(folder));
+}
+
+bool IsPartialOutputName(std::string_view name, std::string_view fixedName, std::size_t nameLimit) {
+    const std::string_view stem = StemOfPartial(name);
+    return !stem.empty() && IsOutputStem(stem, fixedName, nameLimit);
+}
+
+void RemovePartialOutputs(const std::string& folder, std::string_view fixedName,
+                          const ProtectedFiles& protect) {
+    std::vector<std::string> names;
+    if (!fs::ListFolder(folder, names)) return;
+    const std::size_t nameLimit = fs::NameLimit(folder);
+    for (const std::string& name : names) {
+        if (!IsPartialOutputName(name, fixedName, nameLimit)) continue;
+        const std::string path = folder + name;
+        if (protect.OfEntry(path).Any()) continue;
+        fs::RemoveUnheldFile(path);
+    }
+}
+
+}  // namespace seqwright

@@ -1,0 +1,63 @@
+#include "RepairRun.h"
+
+#include "DiskOutputs.h"
+#include "OutputNames.h"
+#include "PathParts.h"
+
+namespace seqwright {
+
+namespace {
+
+RepairError ReadError(const std::string& shownInput, const fs::Failure& failure) {
+    using Kind = fs::Failure::Kind;
+    if (failure.kind == Kind::TooLarge) return InputTooLarge(shownInput);
+    const ErrorCode code =
+        failure.kind == Kind::NotOrdinary ? ErrorCode::NotOrdinaryFile : ErrorCode::ReadFailed;
+    return {code, failure.systemError, CouldNotText("read", shownInput, failure.reason)};
+}
+
+}  // namespace
+
+RepairBatch::RepairBatch(const std::vector<std::string>& inputs) {
+    for (const auto& path : inputs) inputs_.push_back({path, fs::IdentityOfFile(path)});
+}
+
+RepairResult RepairBatch::Repair(const DiskInput& input, RunDisplay& display,
+                                 const RepairOptions& options) {
+    const std::string folder = MFB::FolderPart(input.path);
+    const std::string shownFolder = input.shownFolder.value_or(folder);
+    const std::string name = MFB::FileNamePart(input.path);
+    const InputNames names{shownFolder + name, shownFolder, shownFolder + FixedPathFor(name)};
+
+    // The input is loaded before the older FIXED file goes, so that an input
+    // that cannot be read leaves every file as it was.
+    fs::InputImage loaded;
+    fs::FileIdentity identity;
+    const fs::Failure load = fs::LoadWholeFile(input.path, kLargestInput, loaded, identity);
+    if (load.Failed()) {
+        RepairResult failed;
+        failed.fixedPath = names.fixed;
+        failed.error = ReadError(names.input, load);
+        return failed;
+    }
+    std::vector<fs::FileIdentity> others;
+    for (Input& other : inputs_) {
+        if (!other.identity.known) other.identity = fs::IdentityOfFile(other.path);
+        others.push_back(other.identity);
+    }
+    const ProtectedFiles protect(identity, std::move(others), written_);
+    DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
+    const RepairResult result = RepairImage(loaded.Bytes(), names, outputs, display, options);
+    // No later repair of the batch may replace what this one left.
+    const std::string& owner = input.named.empty() ? input.path : input.named;
+    for (const auto& file : outputs.Committed()) written_.push_back({file, owner});
+    return result;
+}
+
+RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
+                        const RepairOptions& options) {
+    RepairBatch batch;
+    return batch.Repair({inputPath, std::nullopt, {}}, display, options);
+}
+
+}  // namespace seqwright

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace seqwright {
+
+// The outputs of a repair.
+enum class OutputKind { Fixed, Sequence, Playable };
+
+}  // namespace seqwright

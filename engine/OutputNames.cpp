@@ -1,0 +1,98 @@
+#include "OutputNames.h"
+
+#include <algorithm>
+
+#include "Utf8.h"
+
+namespace seqwright {
+
+namespace {
+
+// Drops the last n characters, counting a UTF-8 sequence as one character so
+// that a name is never cut inside a letter. Names of n characters or fewer
+// are kept whole: cutting them to nothing would give unrelated inputs
+// ("song", "tune") one FIXED name.
+std::string_view DropLastCharacters(std::string_view text, int n) {
+    const std::size_t end = utf8::StartOfLastCharacters(text, n);
+    return end == 0 ? text : text.substr(0, end);
+}
+
+std::string Numbered(std::string_view folder, std::int32_t number, std::string_view end) {
+    std::string name(folder);
+    name.append("smf_").append(std::to_string(number)).append(end);
+    return name;
+}
+
+}  // namespace
+
+std::string FixedPathFor(std::string_view inputPath, char separator) {
+    const std::string name = MFB::FileNamePart(inputPath, separator);
+    return MFB::FolderPart(inputPath, separator) + std::string(DropLastCharacters(name, 4)) +
+           " FIXED.mfb";
+}
+
+std::string SequenceFileName(std::string_view folder, std::int32_t number) {
+    return Numbered(folder, number, ".mid");
+}
+
+std::string PlayableCopyName(std::string_view folder, std::int32_t number) {
+    return Numbered(folder, number, " playable.mid");
+}
+
+namespace {
+
+constexpr std::string_view kSequenceStart = "smf_";
+constexpr std::string_view kSequenceEnds[] = {".mid", " playable.mid"};
+// The largest sequence number, 2^31 - 1, has 10 digits.
+constexpr std::size_t kMostDigits = 10;
+constexpr std::size_t kPartialAddedLength = kPartialMark.size() + kPartialTokenLength;
+
+}  // namespace
+
+bool IsSequenceFileName(std::string_view name, bool whole) {
+    if (!whole && name.size() <= kSequenceStart.size()) return kSequenceStart.starts_with(name);
+    if (!name.starts_with(kSequenceStart)) return false;
+    name.remove_prefix(kSequenceStart.size());
+    const std::size_t digits = std::min(name.find_first_not_of("0123456789"), name.size());
+    if (digits == 0 || digits > kMostDigits || (digits > 1 && name.front() == '0')) return false;
+    const std::string_view rest = name.substr(digits);
+    for (const std::string_view end : kSequenceEnds) {
+        if (whole ? rest == end : end.starts_with(rest)) return true;
+    }
+    return false;
+}
+
+// All of the final name when it fits, else as many bytes as fit, cut before
+// a letter (UTF-8) begins.
+std::string_view PartialStem(std::string_view finalName, std::size_t nameLimit) {
+    if (finalName.size() + kPartialAddedLength <= nameLimit) return finalName;
+    const std::size_t room = std::min(
+        nameLimit > kPartialAddedLength ? nameLimit - kPartialAddedLength : 1, finalName.size());
+    // Back to where the letter that the cut would split begins.
+    const std::size_t keep = std::max<std::size_t>(
+        1, room < finalName.size() ? utf8::StartOfCharacterBefore(finalName, room + 1) : room);
+    return finalName.substr(0, keep);
+}
+
+std::string PartialName(std::string_view finalName, std::string_view token, std::size_t nameLimit) {
+    std::string name(PartialStem(finalName, nameLimit));
+    name.append(kPartialMark).append(token);
+    return name;
+}
+
+std::string_view StemOfPartial(std::string_view name) {
+    if (name.size() <= kPartialAddedLength) return {};
+    const std::string_view stem = name.substr(0, name.size() - kPartialAddedLength);
+    const std::string_view added = name.substr(stem.size());
+    const std::string_view token = added.substr(kPartialMark.size());
+    const bool isToken = added.starts_with(kPartialMark) &&
+                         token.find_first_not_of(kPartialTokenLetters) == std::string_view::npos;
+    return isToken ? stem : std::string_view();
+}
+
+InputNames NamesBeside(std::string_view inputPath, char separator) {
+    return {std::string(inputPath), MFB::FolderPart(inputPath, separator),
+            FixedPathFor(inputPath, separator)};
+}
+
+}  // namespace seqwright

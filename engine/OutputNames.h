@@ -1,0 +1,52 @@
+#pragma once
+// Every name a repair gives its outputs, in one place: the FIXED file, the
+// sequence files and their playable copies, and the temporary names they
+// are written under first.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "PathParts.h"
+
+namespace seqwright {
+
+// The FIXED file beside the input: the name loses its last four characters
+// (the extension is assumed, not tested) and gains " FIXED.mfb". A name of
+// four characters or fewer is kept whole.
+std::string FixedPathFor(std::string_view inputPath, char separator = MFB::kPathSeparator);
+
+// folder ends in a separator or is empty: "smf_<number>.mid", "smf_<number>
+// playable.mid".
+std::string SequenceFileName(std::string_view folder, std::int32_t number);
+std::string PlayableCopyName(std::string_view folder, std::int32_t number);
+// A name, folder aside, as SequenceFileName or PlayableCopyName make them;
+// with whole false, the start of one.
+bool IsSequenceFileName(std::string_view name, bool whole = true);
+
+// An output's temporary name: its final name, ".partial-" and a token of
+// kPartialTokenLength letters or digits. Where the whole would be longer
+// than the folder's names may be (nameLimit bytes), the final name is cut
+// short (PartialStem), never inside a letter: the temporary file must fit
+// wherever its output fits.
+inline constexpr std::string_view kPartialMark = ".partial-";
+inline constexpr std::string_view kPartialTokenLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::size_t kPartialTokenLength = 8;
+std::string PartialName(std::string_view finalName, std::string_view token, std::size_t nameLimit);
+// What of the final name a temporary name keeps.
+std::string_view PartialStem(std::string_view finalName, std::size_t nameLimit);
+// The stem of a temporary name in the form PartialName gives it; empty for
+// any other name.
+std::string_view StemOfPartial(std::string_view name);
+
+// The names a repair of one input gives and shows.
+struct InputNames {
+    std::string input;   // the input, as the texts show it
+    std::string folder;  // the outputs' folder, ending in a separator; may be empty
+    std::string fixed;   // the FIXED file's name, the folder included
+};
+
+// The names of an input at that path: its outputs beside it.
+InputNames NamesBeside(std::string_view inputPath, char separator = MFB::kPathSeparator);
+
+}  // namespace seqwright
