@@ -24,10 +24,11 @@ std::vector<std::uint8_t> BytesOf(const val& array) {
     return bytes;
 }
 
-// A copy outside the module's memory, which may move when it grows.
+// A copy outside the module's memory, which may move when it grows; slice
+// copies in one block where new Uint8Array(view) goes element by element.
 val BufferOf(const std::vector<std::uint8_t>& bytes) {
     const val view(emscripten::typed_memory_view(bytes.size(), bytes.data()));
-    return val::global("Uint8Array").new_(view)["buffer"];
+    return view.call<val>("slice")["buffer"];
 }
 
 val ArrayOf(const std::vector<std::string>& texts) {
