@@ -24,8 +24,8 @@ std::vector<std::uint8_t> BytesOf(const val& array) {
     return bytes;
 }
 
-// A copy outside the module's memory, which may move when it grows; slice
-// copies in one block where new Uint8Array(view) goes element by element.
+// A copy outside the module's memory, which may move when it grows, in a
+// buffer of its own that the worker can transfer.
 val BufferOf(const std::vector<std::uint8_t>& bytes) {
     const val view(emscripten::typed_memory_view(bytes.size(), bytes.data()));
     return view.call<val>("slice")["buffer"];
