@@ -45,7 +45,7 @@ function renderDownloads(host, files, fixedName) {
   const all = document.createElement('button');
   all.type = 'button';
   all.textContent = 'Download all (.zip)';
-  all.setAttribute('aria-label', `Download all files of ${stemOf(fixedName)} (.zip)`);
+  all.setAttribute('aria-label', `Download all (.zip): ${stemOf(fixedName)}`);
   all.addEventListener('click', () => saveAs(fileZipName(fixedName), zipOf(treeOf(files)), 'application/zip'));
   host.append(all);
 }
