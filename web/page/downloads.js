@@ -9,17 +9,37 @@ import { reportName } from './names.js';
 // Deflating a few hundred MiB on the page's thread would freeze it for
 // seconds; such zips store their members as they are.
 const DEFLATE_UP_TO = 32 * 1024 * 1024;
+// A Blob copies its bytes, which for a large output takes the page's thread
+// for a noticeable while: the copy goes a piece at a time, the page free to
+// answer in between (a Blob made of Blobs copies nothing again).
+const PIECE = 8 * 1024 * 1024;
 
-/** Every file of a repair, report included: `[{name, bytes: Uint8Array}]`. */
-export function filesOf(result) {
-  const files = result.outputs.map(({ name, bytes }) => ({ name, bytes: new Uint8Array(bytes) }));
-  files.push({ name: reportName(result.report.fixed), bytes: new TextEncoder().encode(result.reportJson) });
+const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+
+async function blobOf(buffer) {
+  const bytes = new Uint8Array(buffer);
+  let blob = new Blob([bytes.subarray(0, PIECE)]);
+  for (let at = PIECE; at < bytes.length; at += PIECE) {
+    await nextTask();
+    blob = new Blob([blob, bytes.subarray(at, at + PIECE)]);
+  }
+  return blob;
+}
+
+/** Every file of a repair, report included, in the order written: `[{name, blob}]`. */
+export async function filesOf(result) {
+  const files = [];
+  for (const { name, bytes } of result.outputs) {
+    files.push({ name, blob: await blobOf(bytes) });
+    await nextTask();
+  }
+  files.push({ name: reportName(result.report.fixed), blob: new Blob([result.reportJson], { type: 'application/json' }) });
   return files;
 }
 
-/** Saves bytes under a name, as a click on a download link does. */
-export function saveAs(name, bytes, type = 'application/octet-stream') {
-  const url = URL.createObjectURL(new Blob([bytes], { type }));
+/** Saves a Blob under a name, as a click on a download link does. */
+export function saveAs(name, blob) {
+  const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -27,26 +47,35 @@ export function saveAs(name, bytes, type = 'application/octet-stream') {
   document.body.append(link);
   link.click();
   link.remove();
-  // The download has taken its copy once the click has been handled.
+  // The download has taken its own reference once the click is handled.
   setTimeout(() => URL.revokeObjectURL(url), 0);
 }
 
-/** A zip of `{path: Uint8Array}` (folders as nested objects), names flagged UTF-8 where they need it. */
-export function zipOf(tree) {
+/**
+ * A zip of a tree of Blobs (`{name: Blob | {name: Blob}}`, folders as nested
+ * objects), its names flagged UTF-8 where they need it.
+ */
+export async function zipOf(tree) {
   let total = 0;
-  const measure = (node) => {
-    for (const value of Object.values(node)) {
-      if (value instanceof Uint8Array) total += value.length;
-      else measure(value);
+  const read = async (node) => {
+    const out = {};
+    for (const [name, value] of Object.entries(node)) {
+      if (value instanceof Blob) {
+        total += value.size;
+        out[name] = new Uint8Array(await value.arrayBuffer());
+      } else {
+        out[name] = await read(value);
+      }
     }
+    return out;
   };
-  measure(tree);
-  return zipSync(tree, { level: total > DEFLATE_UP_TO ? 0 : 6 });
+  const files = await read(tree);
+  return new Blob([zipSync(files, { level: total > DEFLATE_UP_TO ? 0 : 6 })], { type: 'application/zip' });
 }
 
 export function treeOf(files) {
   const tree = {};
-  for (const { name, bytes } of files) tree[name] = bytes;
+  for (const { name, blob } of files) tree[name] = blob;
   return tree;
 }
 
@@ -54,15 +83,15 @@ export function treeOf(files) {
 export function renderLinks(host, files) {
   const list = document.createElement('ul');
   list.className = 'downloads';
-  for (const { name, bytes } of files) {
+  for (const { name, blob } of files) {
     const item = document.createElement('li');
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes]));
+    link.href = URL.createObjectURL(blob);
     link.download = name;
     link.textContent = name;
     const size = document.createElement('span');
     size.className = 'size';
-    size.textContent = ` (${sizeText(bytes.length)})`;
+    size.textContent = ` (${sizeText(blob.size)})`;
     item.append(link, size);
     list.append(item);
   }

@@ -26,13 +26,13 @@ function setUpPage() {
   const create1Seq = document.getElementById('create-1-seq');
   const playable = document.getElementById('playable');
 
-  batchButton.addEventListener('click', () => {
+  batchButton.addEventListener('click', async () => {
     const tree = {};
     for (const { folder, files } of batch) {
       tree[folder] = {};
-      for (const { name, bytes } of files) tree[folder][name] = bytes;
+      for (const { name, blob } of files) tree[folder][name] = blob;
     }
-    saveAs(BATCH_ZIP_NAME, zipOf(tree), 'application/zip');
+    saveAs(BATCH_ZIP_NAME, await zipOf(tree));
   });
 
   const choose = ({ file, isFolder }) => {
@@ -66,13 +66,14 @@ function setUpPage() {
       },
       onProgress: (percent) => section.repairing(percent),
       onError: (message) => section.fail(message, 'engine_error'),
-      onDone: (result) => {
+      onDone: async (result) => {
         if (!result.ok) {
           section.fail(result.failure, result.failureCode);
           return;
         }
+        section.finish('Repaired. Preparing the downloads.');
+        const files = await renderResult(section, result, synth);
         section.finish('Repaired.');
-        const files = renderResult(section, result, synth);
         batch.push({ folder, files });
         batchButton.hidden = false;
         section.done();

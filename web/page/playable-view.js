@@ -52,10 +52,12 @@ export function renderPlayable(host, copy, synth) {
     });
   });
 
-  details.addEventListener('toggle', () => {
-    if (!details.open || song) return;
+  let opened = false;
+  details.addEventListener('toggle', async () => {
+    if (!details.open || opened) return;
+    opened = true;
     try {
-      song = readMidi(copy.bytes);
+      song = readMidi(await copy.blob.arrayBuffer());
     } catch (error) {
       const message = document.createElement('p');
       message.textContent = `${copy.name} could not be read here: ${error.message}.`;

@@ -46,7 +46,7 @@ function renderDownloads(host, files, fixedName) {
   all.type = 'button';
   all.textContent = 'Download all (.zip)';
   all.setAttribute('aria-label', `Download all (.zip): ${stemOf(fixedName)}`);
-  all.addEventListener('click', () => saveAs(fileZipName(fixedName), zipOf(treeOf(files)), 'application/zip'));
+  all.addEventListener('click', async () => saveAs(fileZipName(fixedName), await zipOf(treeOf(files))));
   host.append(all);
 }
 
@@ -70,11 +70,11 @@ function renderReport(host, result, name) {
   host.append(text);
 }
 
-/** Shows a repair that succeeded; returns its files, for the batch's zip. */
-export function renderResult(section, result, synth) {
+/** Shows a repair that succeeded; resolves to its files, for the batch's zip. */
+export async function renderResult(section, result, synth) {
   const host = section.body;
   renderLines(host, result.lines);
-  const files = filesOf(result);
+  const files = await filesOf(result);
   renderDownloads(host, files, result.report.fixed);
   renderReport(host, result, section.name);
   const copies = files.filter(({ name }) => name.endsWith(' playable.mid'));

@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 export const ROOT = resolve(import.meta.dirname, '../..');
-export const NATIVE_CLI = process.env.SEQWRIGHT_NATIVE_CLI ?? join(ROOT, 'build/native/cli/seqwright-cli');
+export const NATIVE_CLI = process.env.SEQWRIGHT_CLI ?? join(ROOT, 'build/native/cli/seqwright-cli');
 
 function run(folder, args) {
   const run = spawnSync(NATIVE_CLI, args, { cwd: folder, encoding: 'utf8' });

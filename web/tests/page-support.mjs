@@ -4,16 +4,18 @@
 
 import { spawnSync } from 'node:child_process';
 import { closeSync, mkdtempSync, openSync, readFileSync, writeFileSync, writeSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
+import { serveFolder } from '../tools/serve.mjs';
 import { ROOT } from './native-cli.mjs';
 
-export const SITE = join(ROOT, 'build/web/site');
-export const SINGLE_FILE = join(ROOT, 'build/web/seqwright.html');
+// The two forms, as the page's build writes them.
+const WEB_BUILD = resolve(process.env.SEQWRIGHT_WEB_BUILD ?? join(ROOT, 'build/web'));
+const SITE = join(WEB_BUILD, 'site');
+const SINGLE_FILE = join(WEB_BUILD, 'seqwright.html');
 const WRITE_FIXTURES = join(ROOT, 'build/native/tests/seqwright-write-fixtures');
 
 /** A folder of the damaged fixtures the native build writes, plus an empty file. */
@@ -32,41 +34,27 @@ function chunk(id, length) {
   return head;
 }
 
-/** A large, sound file: sequences of 17 tracks of `trackBytes` each, then a trailer. */
+/**
+ * A large file of sequences a track short (each saved apart, with a playable
+ * copy) whose tracks are long runs of notes: work for the engine's every
+ * step, to watch the page while it runs.
+ */
 export function writeLargeFile(path, totalBytes, trackBytes = 256 * 1024) {
+  const notes = Buffer.alloc(trackBytes - 4);
+  const note = [0x00, 0x90, 0x3c, 0x40, 0x10, 0x80, 0x3c, 0x00];
+  for (let at = 0; at + note.length <= notes.length; at += note.length) notes.set(note, at);
+  const track = Buffer.concat([chunk('MTrk', trackBytes), notes.subarray(0, trackBytes - 4), Buffer.from([0x00, 0xff, 0x2f, 0x00])]);
   const header = Buffer.concat([chunk('MThd', 6), Buffer.from([0, 1, 0, 17, 0, 96])]);
-  const track = Buffer.concat([chunk('MTrk', trackBytes), Buffer.alloc(trackBytes)]);
-  const sequence = Buffer.concat([header, ...Array(17).fill(track)]);
+  const sequence = Buffer.concat([header, ...Array(16).fill(track)]);
   const file = openSync(path, 'w');
   for (let written = 0; written + sequence.length <= totalBytes; written += sequence.length) writeSync(file, sequence);
   writeSync(file, Buffer.concat([chunk('MPly', 16), Buffer.alloc(16)]));
   closeSync(file);
 }
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-
-/** Serves the served form's folder on 127.0.0.1; resolves to `{url, close()}`. */
-export async function serveSite(folder = SITE) {
-  const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://x').pathname;
-    const file = join(folder, decodeURIComponent(path === '/' ? '/index.html' : path));
-    try {
-      const body = readFileSync(file);
-      response.setHeader('content-type', TYPES[extname(file)] ?? 'application/octet-stream');
-      response.end(body);
-    } catch {
-      response.statusCode = 404;
-      response.end();
-    }
-  });
-  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
-}
-
 export const FORMS = {
   served: async () => {
-    if (process.env.SEQWRIGHT_DEV_URL) return { url: process.env.SEQWRIGHT_DEV_URL, allows: (u) => u.startsWith(process.env.SEQWRIGHT_DEV_URL), close: () => {} }; // DEVONLY
-    const server = await serveSite();
+    const server = await serveFolder(SITE);
     const origin = new URL(server.url).origin;
     return { url: server.url, allows: (url) => url.startsWith(`${origin}/`), close: server.close };
   },

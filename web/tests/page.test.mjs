@@ -119,9 +119,112 @@ for (const [formName, makeForm] of Object.entries(FORMS)) {
         assert.equal(await rolls.count(), options.playable ? expected.outputs.filter(({ name }) => name.endsWith(' playable.mid')).length : 0);
         if (options.playable) {
           await rolls.first().locator('summary').click();
-          assert.ok(await rolls.first().locator('canvas').isVisible());
+          await rolls.first().locator('canvas').waitFor();
         }
       }));
     }
   });
 }
+
+describe('the page, served, with more than one file', () => {
+  let form;
+  let large;
+  before(async () => {
+    form = await FORMS.served();
+    large = join(fixtures, 'large.mfb');
+    writeLargeFile(large, 64 * 1024 * 1024);
+  });
+  after(() => form.close());
+
+  test('a batch with a bad file repairs the others, and zips them a folder each', () => withPage(form, async ({ page }) => {
+    const twin = join(fixtures, 'twin', 'sound.mfb');
+    mkdirSync(join(fixtures, 'twin'));
+    writeFileSync(twin, readFileSync(join(fixtures, 'foreign bytes.mfb')));
+    const inputs = [DAMAGED, 'empty.mfb', 'Ñandú 日本.mfb', 'sound.mfb'].map((name) => join(fixtures, name)).concat(twin);
+    await choose(page, inputs);
+    await allShown(page, inputs.length);
+    const names = ['playable real-looking.mfb', 'empty.mfb', 'Ñandú 日本.mfb', 'sound.mfb', 'sound.mfb'];
+    assert.deepEqual(await texts(page.locator('section.file h2')), names);
+
+    const empty = repairNatively('empty.mfb', Buffer.alloc(0), { playable: true });
+    const failed = sectionOf(page, 1);
+    assert.equal(await failed.locator('.status').textContent(), empty.failure);
+    assert.equal(await failed.locator('a, button').count(), 0);
+    assert.match(await sectionOf(page, 4).locator('.note').last().textContent(), /the folder "sound\.mfb \(2\)"/);
+
+    const zip = await download(page, page.getByRole('button', { name: 'Download all files (.zip)', exact: true }));
+    const members = unzipSync(zip.bytes);
+    const wanted = [];
+    for (const [i, folder] of [[0, names[0]], [2, names[2]], [3, 'sound.mfb'], [4, 'sound.mfb (2)']]) {
+      const expected = repairNatively(names[i], readFileSync(inputs[i]), { playable: true });
+      const report = `${expected.report.fixed.slice(0, -' FIXED.mfb'.length)} report.json`;
+      for (const { name, bytes } of [...expected.outputs, { name: report, bytes: Buffer.from(expected.reportJson) }]) {
+        wanted.push(`${folder}/${name}`);
+        assert.ok(Buffer.from(members[`${folder}/${name}`] ?? []).equals(bytes), `${folder}/${name} differs`);
+      }
+    }
+    assert.deepEqual(Object.keys(members).filter((name) => !name.endsWith('/')), wanted);
+    for (const { name, utf8 } of zipNames(zip.bytes)) assert.equal(utf8, /[^\x00-\x7f]/.test(name), name);
+  }));
+
+  test('a file over the limit, a read that fails and a file chosen twice each get their own message', () => withPage(form, async ({ page }) => {
+    const huge = join(fixtures, 'huge.mfb');
+    writeFileSync(huge, '');
+    truncateSync(huge, 512 * 1024 * 1024 + 1);
+    const vanishing = join(fixtures, 'vanishing.mfb');
+    writeFileSync(vanishing, readFileSync(join(fixtures, 'sound.mfb')));
+    await choose(page, [huge, large, vanishing]);
+    // Changed after it was chosen, before its turn comes: the browser refuses to read it.
+    writeFileSync(vanishing, 'changed');
+    await choose(page, join(fixtures, 'sound.mfb'));
+    await choose(page, join(fixtures, 'sound.mfb'));
+    await allShown(page, 5);
+    assert.match(await sectionOf(page, 0).locator('.status').textContent(), /^"huge\.mfb" is 512 MiB: this page repairs files of up to 512 MiB\./);
+    assert.equal(await sectionOf(page, 0).locator('.failure-code code').textContent(), 'too_large');
+    assert.match(await sectionOf(page, 2).locator('.status').textContent(), /^"vanishing\.mfb" could not be read: /);
+    assert.equal(await sectionOf(page, 2).locator('.failure-code code').textContent(), 'read_failed');
+    assert.match(await sectionOf(page, 4).locator('.note').first().textContent(), /^"sound\.mfb" was chosen before/);
+    for (const i of [1, 3, 4]) assert.equal(await sectionOf(page, i).locator('.status').textContent(), 'Repaired.');
+  }));
+
+  test('a large file shows its progress while the page answers', () => withPage(form, async ({ page }) => {
+    await page.evaluate(() => {
+      window.watch = { percents: [], longTasks: [] };
+      new MutationObserver(() => {
+        const status = document.querySelector('section.file .status')?.textContent ?? '';
+        const percent = /^Repairing: (\d+)%$/.exec(status)?.[1];
+        if (percent !== undefined) window.watch.percents.push(Number(percent));
+      }).observe(document.getElementById('results'), { subtree: true, childList: true, characterData: true });
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.watch.longTasks.push(entry.duration);
+      }).observe({ type: 'longtask' });
+      document.getElementById('create-1-seq').addEventListener('click', () => {
+        window.watch.clickedWhileBusy = document.querySelector('section.file').getAttribute('aria-busy') === 'true';
+      });
+    });
+    await choose(page, large);
+    await page.waitForFunction(() => window.watch.percents.some((percent) => percent > 0), null, { polling: 'raf' });
+    await page.getByLabel('Create 1-SEQ').click();
+    await allShown(page, 1);
+    const watch = await page.evaluate(() => window.watch);
+    assert.ok(await page.getByLabel('Create 1-SEQ').isChecked());
+    assert.equal(watch.clickedWhileBusy, true);
+    assert.ok(watch.percents.some((percent) => percent > 0 && percent < 99), `percents seen: ${watch.percents}`);
+    assert.deepEqual(watch.longTasks.filter((duration) => duration > 200), []);
+    assert.equal(await sectionOf(page, 0).locator('.summary p').first().textContent(), 'large.mfb has been converted to large FIXED.mfb.');
+  }));
+
+  test('Cancel stops a repair, offers nothing of it, and the next file is repaired', () => withPage(form, async ({ page }) => {
+    const larger = join(fixtures, 'larger.mfb');
+    writeLargeFile(larger, 192 * 1024 * 1024);
+    await choose(page, [larger, join(fixtures, 'sound.mfb')]);
+    const first = sectionOf(page, 0);
+    await page.waitForFunction(() => /^Repairing: [1-9]/.test(document.querySelector('section.file .status').textContent), null, { polling: 'raf' });
+    await first.getByRole('button', { name: 'Cancel the repair of larger.mfb' }).click();
+    await allShown(page, 2);
+    assert.equal(await first.locator('.status').textContent(), 'Cancelled: nothing of this file is offered.');
+    assert.equal(await sectionOf(page, 1).locator('.status').textContent(), 'Repaired.');
+    await page.waitForTimeout(1500);
+    assert.equal(await first.locator('a, button').count(), 0);
+  }));
+});
