@@ -5,6 +5,7 @@ import { zipSync } from 'fflate';
 
 import { sizeText } from './format.js';
 import { reportName } from './names.js';
+import { renderPaged } from './paged.js';
 
 // Deflating a few hundred MiB on the page's thread would freeze it for
 // seconds; such zips store their members as they are.
@@ -14,24 +15,29 @@ const DEFLATE_UP_TO = 32 * 1024 * 1024;
 // answer in between (a Blob made of Blobs copies nothing again).
 const PIECE = 8 * 1024 * 1024;
 
-const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+// What making one Blob costs, counted in bytes copied.
+const BLOB_COST = 256 * 1024;
 
-async function blobOf(buffer) {
-  const bytes = new Uint8Array(buffer);
-  let blob = new Blob([bytes.subarray(0, PIECE)]);
-  for (let at = PIECE; at < bytes.length; at += PIECE) {
-    await nextTask();
-    blob = new Blob([blob, bytes.subarray(at, at + PIECE)]);
-  }
-  return blob;
-}
+const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
 
 /** Every file of a repair, report included, in the order written: `[{name, blob}]`. */
 export async function filesOf(result) {
   const files = [];
-  for (const { name, bytes } of result.outputs) {
-    files.push({ name, blob: await blobOf(bytes) });
-    await nextTask();
+  let work = 0;
+  for (const { name, bytes: buffer } of result.outputs) {
+    const bytes = new Uint8Array(buffer);
+    let blob = new Blob([bytes.subarray(0, PIECE)]);
+    for (let at = PIECE; at < bytes.length; at += PIECE) {
+      await nextTask();
+      blob = new Blob([blob, bytes.subarray(at, at + PIECE)]);
+    }
+    files.push({ name, blob });
+    // Each Blob costs a little besides its bytes: many small ones add up too.
+    work += bytes.length + BLOB_COST;
+    if (work >= PIECE) {
+      work = 0;
+      await nextTask();
+    }
   }
   files.push({ name: reportName(result.report.fixed), blob: new Blob([result.reportJson], { type: 'application/json' }) });
   return files;
@@ -79,11 +85,12 @@ export function treeOf(files) {
   return tree;
 }
 
-/** The list of links for one file's outputs. */
+/** The links of one file's outputs, the first few at once and the rest when asked for. */
 export function renderLinks(host, files) {
   const list = document.createElement('ul');
   list.className = 'downloads';
-  for (const { name, blob } of files) {
+  host.append(list);
+  renderPaged(list, files, ({ name, blob }) => {
     const item = document.createElement('li');
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -93,7 +100,6 @@ export function renderLinks(host, files) {
     size.className = 'size';
     size.textContent = ` (${sizeText(blob.size)})`;
     item.append(link, size);
-    list.append(item);
-  }
-  host.append(list);
+    return item;
+  }, 'files');
 }

@@ -16,13 +16,13 @@ function beatsAtSeconds(song, seconds) {
   return song.beats(low);
 }
 
-export function renderPlayable(host, copy, synth) {
+/** The element of one playable copy. */
+export function renderPlayable(copy, synth) {
   const details = document.createElement('details');
   details.className = 'playable';
   const summary = document.createElement('summary');
   summary.textContent = `Piano roll of ${copy.name}`;
   details.append(summary);
-  host.append(details);
 
   let song = null;
   let showPosition = null;
@@ -72,4 +72,5 @@ export function renderPlayable(host, copy, synth) {
     details.append(play, facts);
     showPosition = renderPianoRoll(details, song, `Piano roll of ${copy.name}`);
   });
+  return details;
 }

@@ -6,6 +6,7 @@ import { filesOf, renderLinks, saveAs, treeOf, zipOf } from './downloads.js';
 import { findingsOf } from './findings.js';
 import { renderMap } from './file-map.js';
 import { renderTable } from './report-table.js';
+import { renderPaged } from './paged.js';
 import { renderPlayable } from './playable-view.js';
 
 const SUMMARY_LINES = 3;
@@ -80,7 +81,10 @@ export async function renderResult(section, result, synth) {
   const copies = files.filter(({ name }) => name.endsWith(' playable.mid'));
   if (copies.length > 0) {
     part(host, 'Playable copies');
-    for (const copy of copies) renderPlayable(host, copy, synth);
+    const list = document.createElement('div');
+    list.className = 'playables';
+    host.append(list);
+    renderPaged(list, copies, (copy) => renderPlayable(copy, synth), 'playable copies');
   }
   return files;
 }

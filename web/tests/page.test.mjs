@@ -50,6 +50,11 @@ const choose = (page, paths) => page.setInputFiles('input[type=file]', paths);
 const sectionOf = (page, index) => page.locator('section.file').nth(index);
 const texts = (locator) => locator.evaluateAll((elements) => elements.map((element) => element.textContent));
 
+/** Shows the rest of every long list of the section. */
+async function showAll(section) {
+  for (const more of await section.locator('button.more:visible, button.more-rows:visible').all()) await more.click();
+}
+
 async function checkDownloads(page, section, expected) {
   const reportName = `${expected.report.fixed.slice(0, -' FIXED.mfb'.length)} report.json`;
   const wanted = [...expected.outputs, { name: reportName, bytes: Buffer.from(expected.reportJson) }];
@@ -113,6 +118,7 @@ for (const [formName, makeForm] of Object.entries(FORMS)) {
         const section = sectionOf(page, 0);
         assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), DAMAGED);
         assert.deepEqual(await texts(section.locator('.notices li, .summary p')), expected.lines);
+        await showAll(section);
         await checkDownloads(page, section, expected);
         await checkMapAndTable(page, section, expected.report);
         const rolls = section.locator('details.playable');
