@@ -51,11 +51,14 @@ export function marksFor(findings, fileLength, width) {
 
 function markLabel(mark, findings) {
   const finding = findings[mark.owner];
-  const fate = finding.kind === 'damage' ? '' : `, ${FATE_NAMES[finding.fate]}`;
-  let text = `${finding.what}${fate}: ${offsetText(finding.start)} to ${offsetText(finding.end)}, ${bytesText(finding.end - finding.start)}`;
+  // A place of damage is told in the report's own words, offsets and all.
+  let text = finding.kind === 'damage'
+    ? `${finding.what}: ${finding.details}`
+    : `${finding.what}, ${FATE_NAMES[finding.fate]}: ${offsetText(finding.start)} to ${offsetText(finding.end)}, ` +
+      `${bytesText(finding.end - finding.start)}.`;
   const others = mark.last - mark.first;
-  if (others > 0) text += `; this stretch of the map also holds ${others} more ${others === 1 ? 'finding' : 'findings'}`;
-  return `${text}.`;
+  if (others > 0) text += ` This stretch of the map also holds ${others} more ${others === 1 ? 'finding' : 'findings'}.`;
+  return text;
 }
 
 /**

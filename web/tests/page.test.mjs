@@ -13,6 +13,7 @@ import {
 } from './page-support.mjs';
 
 const DAMAGED = 'playable real-looking.mfb';
+// Chosen with Enter and Space by turns.
 const OPTION_CASES = [
   { create1Seq: false, playable: true },
   { create1Seq: true, playable: false },
@@ -41,9 +42,23 @@ async function withPage(form, body, contextOptions) {
   assert.deepEqual(opened.problems, []);
 }
 
-async function setOptions(page, { create1Seq, playable }) {
-  await page.getByLabel('Create 1-SEQ').setChecked(create1Seq);
-  await page.getByLabel('Playable copies').setChecked(playable);
+const focused = (page) => page.evaluate(() => ({
+  id: document.activeElement.id, outline: getComputedStyle(document.activeElement).outlineStyle,
+}));
+
+/** Sets the options and chooses the file with the keyboard alone, as Tab, Space and Enter reach them. */
+async function chooseByKeyboard(page, path, { create1Seq, playable }, key) {
+  // Asked for first: Enter opens the chooser at once, before a later request could catch it.
+  const chooser = page.waitForEvent('filechooser');
+  for (const [id, wanted] of [['drop-zone'], ['create-1-seq', create1Seq], ['playable', playable]]) {
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focused(page), { id, outline: 'solid' });
+    if (wanted !== undefined && wanted !== (await page.locator(`#${id}`).isChecked())) await page.keyboard.press('Space');
+  }
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press(key);
+  await (await chooser).setFiles(path);
 }
 
 const choose = (page, paths) => page.setInputFiles('input[type=file]', paths);
@@ -109,11 +124,10 @@ for (const [formName, makeForm] of Object.entries(FORMS)) {
     before(async () => { form = await makeForm(); });
     after(() => form.close());
 
-    for (const options of OPTION_CASES) {
+    for (const [i, options] of OPTION_CASES.entries()) {
       test(`repairs a damaged file as seqwright-cli does, ${JSON.stringify(options)}`, () => withPage(form, async ({ page }) => {
         const expected = repairNatively(DAMAGED, readFileSync(join(fixtures, DAMAGED)), options);
-        await setOptions(page, options);
-        await choose(page, join(fixtures, DAMAGED));
+        await chooseByKeyboard(page, join(fixtures, DAMAGED), options, i % 2 ? 'Space' : 'Enter');
         await allShown(page, 1);
         const section = sectionOf(page, 0);
         assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), DAMAGED);
