@@ -1,5 +1,7 @@
 #include "AbsolutePath.h"
 
+#include "PathParts.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -49,5 +51,17 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 #endif
+
+std::optional<std::string> TypedFolder(const std::string& typed, const std::string& absolute) {
+#ifdef _WIN32
+    // Either separator, or a drive and nothing after it ("Z:song.mfb").
+    auto end = typed.find_last_of("\\/");
+    end = end == std::string::npos ? (typed.size() > 1 && typed[1] == ':' ? 2 : 0) : end + 1;
+#else
+    const std::size_t end = MFB::FolderPart(typed).size();
+#endif
+    if (typed.substr(end) != MFB::FileNamePart(absolute)) return std::nullopt;
+    return typed.substr(0, end);
+}
 
 }  // namespace seqwright::cli

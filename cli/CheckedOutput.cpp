@@ -75,12 +75,17 @@ int CheckedOutput::sync() {
     return 0;
 }
 
-int CheckedOutput::Finish(int status, std::ostream& err) {
+int CheckedOutput::Finish(int status, std::ostream& err, const char* printed) {
     WriteHeld();
     if (failure_.empty()) return status;
-    err << "seqwright-cli: could not write to standard output: " << failure_
-        << ". The repairs went on; what they report is incomplete.\n"
-        << std::flush;
+    if (printed != nullptr) {
+        err << "seqwright-cli: could not write " << printed << " to standard output: " << failure_
+            << ".\n";
+    } else {
+        err << "seqwright-cli: could not write to standard output: " << failure_
+            << ". The repairs went on; what they report is incomplete.\n";
+    }
+    err << std::flush;
     return kFailed;
 }
 

@@ -22,8 +22,9 @@ class CheckedOutput final : private std::streambuf {
     std::ostream& Stream() { return stream_; }
 
     // Writes out what is held; then, if any write failed, tells err why and
-    // returns 2 (kFailed), else returns status unchanged.
-    int Finish(int status, std::ostream& err);
+    // returns 2 (kFailed), else returns status unchanged. printed: what was
+    // written in place of the repairs' reports ("the help"), or null.
+    int Finish(int status, std::ostream& err, const char* printed = nullptr);
 
   private:
     int_type overflow(int_type ch) override;

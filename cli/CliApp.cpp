@@ -7,9 +7,11 @@
 #include "CliArguments.h"
 #include "DamageReport.h"
 #include "JsonReport.h"
+#include "PathParts.h"
 #include "PlayableLines.h"
 #include "RepairRun.h"
 #include "RunDisplay.h"
+#include "ShownPath.h"
 #include "TextReport.h"
 
 namespace seqwright::cli {
@@ -73,6 +75,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
            bool progressToTerminal) {
     CliOptions options;
     if (const auto exit = ParseArguments(args, options, out, err)) return *exit;
+    return RepairFiles(options, out, err, progressToTerminal);
+}
+
+int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
+                bool progressToTerminal) {
     const std::vector<std::string>& files = options.files;
     const bool create1Seq = options.create1Seq;
 
@@ -89,13 +96,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
         RepairOptions repair = repairOptions;
         repair.playableCopies = options.playable;
+        // Worked on by absolute paths, shown as the user wrote them.
+        repair.shownFolder = TypedFolder(file, inputs[i]);
         DamageReport damage;
         if (options.report || options.json) repair.observers.push_back(&damage);
         PlayableLines playableLines(out);
         if (options.playable && !options.json) repair.observers.push_back(&playableLines);
         std::vector<std::string> notices;
         if (options.json) display.CollectNotices(notices);
-        const RepairResult result = RepairFile(inputs[i], display, repair);
+        RepairResult result = RepairFile(inputs[i], display, repair);
+        result.fixedPath =
+            ShownPath(result.fixedPath, MFB::FolderPart(inputs[i]), repair.shownFolder);
+        // No later repair of the batch may replace what this one wrote.
+        for (const auto& output : result.outputs) {
+            repairOptions.earlierOutputs.push_back({output, file});
+        }
         const int fileStatus = ExitStatusOf(result);
         status = std::max(status, fileStatus);
         if (options.json) {

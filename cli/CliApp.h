@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CliArguments.h"
 #include "ExitStatus.h"
 #include "SeqwrightVersion.h"
 
@@ -13,8 +14,12 @@ namespace seqwright::cli {
 
 inline constexpr const char* kVersion = SEQWRIGHT_VERSION;
 
-// args excludes the program name. progressToTerminal: standard error is a
-// terminal, so a progress line may be drawn there.
+// Repairs the files of parsed options. progressToTerminal: standard error is
+// a terminal, so a progress line may be drawn there.
+int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
+                bool progressToTerminal);
+
+// ParseArguments, then RepairFiles. args excludes the program name.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            bool progressToTerminal);
 

@@ -75,9 +75,11 @@ std::optional<int> ParseArguments(const std::vector<std::string>& args, CliOptio
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
+        options.printed = "the help";
         out << app.help();
         return kAllKept;
     } catch (const CLI::CallForVersion&) {
+        options.printed = "the version";
         out << app.version() << '\n';
         return kAllKept;
     } catch (const CLI::ExtrasError&) {

@@ -15,6 +15,9 @@ struct CliOptions {
     bool report = false;
     bool json = false;
     std::vector<std::string> files;
+    // What the parse printed on standard output in place of any repair
+    // ("the help", "the version"); null when it printed nothing.
+    const char* printed = nullptr;
 };
 
 // args excludes the program name. Returns the exit status when the command

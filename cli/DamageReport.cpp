@@ -52,6 +52,7 @@ void DamageReport::OnSequence(const SequenceSettled& settled) {
 DamageMeaning MeaningOf(const DamageFound& damage) {
     if (!damage.found) return DamageMeaning::NoFurtherId;
     if (!damage.afterChunk) return DamageMeaning::ForeignBytesAtStart;
+    if (damage.pastEnd) return DamageMeaning::LengthPastEnd;
     return *damage.found < damage.at ? DamageMeaning::LengthTooLong
                                      : DamageMeaning::LengthTooShortOrForeignBytes;
 }
@@ -71,6 +72,16 @@ bool TrailerCutShort(const TrailerCopied& trailer) {
            trailer.writtenLength < 8 + std::int64_t{*trailer.claimedLength};
 }
 
+std::optional<ByteRange> NotExamined(const RunFindings& findings) {
+    if (findings.end != WalkEnd::Trailer || !findings.trailer || !findings.imageLength) {
+        return std::nullopt;
+    }
+    const std::int64_t after =
+        std::int64_t{findings.trailer->offset} + findings.trailer->writtenLength;
+    if (after >= *findings.imageLength) return std::nullopt;
+    return ByteRange{after, *findings.imageLength - after};
+}
+
 Totals TotalsOf(const RunFindings& findings) {
     Totals totals;
     for (const auto& sequence : findings.sequences) {
@@ -86,11 +97,12 @@ Totals TotalsOf(const RunFindings& findings) {
 bool NothingToReport(const RunFindings& findings) {
     if (!findings.damage.empty() || findings.end != WalkEnd::Trailer) return false;
     if (!findings.trailer || TrailerCutShort(*findings.trailer)) return false;
-    if (!findings.otherSkipped.empty()) return false;
-    return std::all_of(
-        findings.sequences.begin(), findings.sequences.end(), [](const SequenceFindings& s) {
-            return s.settled && s.settled->kept && s.files.empty() && s.skipped.empty();
-        });
+    if (!findings.otherSkipped.empty() || NotExamined(findings)) return false;
+    return std::all_of(findings.sequences.begin(), findings.sequences.end(),
+                       [](const SequenceFindings& s) {
+                           return s.settled && s.settled->kept && s.settled->headerTracks &&
+                                  s.files.empty() && s.skipped.empty();
+                       });
 }
 
 }  // namespace seqwright::cli

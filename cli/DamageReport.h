@@ -35,6 +35,7 @@ struct SequenceFindings {
 enum class DamageMeaning {
     ForeignBytesAtStart,           // no chunk came before
     LengthTooLong,                 // the id found lies before the place
+    LengthPastEnd,                 // the length points past the end of the file
     LengthTooShortOrForeignBytes,  // the id found lies after it
     NoFurtherId,                   // the walk ended there
 };
@@ -84,6 +85,13 @@ std::int64_t BytesTooLong(const DamageFound& damage);
 // before its length field.
 bool TrailerCutShort(const TrailerCopied& trailer);
 
+// Bytes the walk never looked at: those after the trailer chunk.
+struct ByteRange {
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+};
+std::optional<ByteRange> NotExamined(const RunFindings& findings);
+
 struct Totals {
     std::int32_t kept = 0;
     std::int32_t dropped = 0;
@@ -93,7 +101,8 @@ struct Totals {
 Totals TotalsOf(const RunFindings& findings);
 
 // Nothing worth a report: no place of damage, the walk ended at a whole
-// trailer chunk, every sequence kept and no file written but the FIXED one.
+// trailer chunk with nothing after it, every sequence kept with a header
+// that claims a track count, and no file written but the FIXED one.
 bool NothingToReport(const RunFindings& findings);
 
 }  // namespace seqwright::cli

@@ -30,6 +30,8 @@ const char* MeaningKey(DamageMeaning meaning) {
             return "foreign_bytes_at_start";
         case DamageMeaning::LengthTooLong:
             return "length_too_long";
+        case DamageMeaning::LengthPastEnd:
+            return "length_past_end";
         case DamageMeaning::LengthTooShortOrForeignBytes:
             return "length_too_short_or_foreign_bytes";
         case DamageMeaning::NoFurtherId:
@@ -114,6 +116,7 @@ Json SequenceJson(const SequenceFindings& sequence) {
     entry["length"] = settled ? Json(settled->length) : Json(nullptr);
     entry["tracks"] = settled ? Json(settled->tracks) : Json(nullptr);
     entry["header_tracks"] = settled ? OrNull(settled->headerTracks) : Json(nullptr);
+    entry["header_missing"] = settled ? Json(!settled->hasHeader) : Json(nullptr);
     entry["kept"] = settled ? Json(settled->kept) : Json(nullptr);
     entry["ended_by_trailer"] = settled ? Json(settled->endedByTrailer) : Json(nullptr);
     entry["files"] = Texts(sequence.files);
@@ -170,6 +173,10 @@ std::string JsonLine(const FileOutcome& outcome) {
         line["sequences"].push_back(SequenceJson(sequence));
     line["skipped"] = SkippedJson(findings.otherSkipped);
     line["trailer"] = TrailerJson(findings.trailer);
+    const auto unexamined = NotExamined(findings);
+    line["not_examined"] =
+        unexamined ? Json{{"offset", unexamined->offset}, {"length", unexamined->length}}
+                   : Json(nullptr);
     const Totals totals = TotalsOf(findings);
     line["totals"] = {{"kept", totals.kept},
                       {"dropped", totals.dropped},

@@ -44,7 +44,7 @@ std::string PlayableSummary(const SalvageAccount& account) {
     }
     if (account.tracksLeftOut > 0) {
         parts.push_back(Counted(account.tracksLeftOut, "further track", "further tracks") +
-                        " left out: a header counts at most 65535");
+                        " left out: a playable copy holds at most 32767");
     }
     std::string summary;
     for (std::size_t i = 0; i < parts.size(); ++i) summary += (i == 0 ? "" : "; ") + parts[i];

@@ -30,6 +30,14 @@ std::string ChunkText(const ChunkMet& chunk) {
 }
 
 void DamageLine(std::ostream& out, const DamageFound& damage, std::int32_t imageLength) {
+    if (MeaningOf(damage) == DamageMeaning::LengthPastEnd) {
+        out << "  Past the end of the file, at " << At(damage.at) << ": "
+            << ChunkText(*damage.afterChunk) << ", " << Bytes(damage.at - imageLength)
+            << " more than the file holds. A scan from " << At(damage.scanFrom)
+            << " found the next id at " << At(*damage.found) << ": the length is damaged, "
+            << Bytes(BytesTooLong(damage)) << " too long.\n";
+        return;
+    }
     out << "  At " << At(damage.at) << " no known id: "
         << (damage.afterChunk ? ChunkText(*damage.afterChunk) : "foreign bytes begin the file")
         << ". A scan from " << At(damage.scanFrom);
@@ -42,6 +50,8 @@ void DamageLine(std::ostream& out, const DamageFound& damage, std::int32_t image
         case DamageMeaning::ForeignBytesAtStart:
             out << " found the first id at " << At(*damage.found) << ": " << over << " foreign "
                 << (over == 1 ? "byte" : "bytes") << " stepped over.\n";
+            return;
+        case DamageMeaning::LengthPastEnd:  // told above
             return;
         case DamageMeaning::LengthTooLong:
             out << " found the next id at " << At(*damage.found)
@@ -99,6 +109,8 @@ void SequenceLines(std::ostream& out, const SequenceFindings& sequence) {
             << settled->tracks << (settled->tracks == 1 ? " track" : " tracks");
         if (settled->headerTracks) {
             out << " (its header claims " << *settled->headerTracks << ')';
+        } else if (settled->hasHeader) {
+            out << " (its header claims no track count)";
         } else {
             out << " (no header chunk)";
         }
@@ -154,6 +166,10 @@ void WriteTextReport(std::ostream& out, const std::string& input, const RunFindi
         out << "  Not saved as " << Quoted(skipped.path) << ": " << skipped.why << ".\n";
     }
     TrailerLine(out, findings);
+    if (const auto unexamined = NotExamined(findings)) {
+        out << "  Not examined: " << Bytes(unexamined->length) << " after the trailer chunk, from "
+            << At(unexamined->offset) << " to the end of the file.\n";
+    }
     const Totals totals = TotalsOf(findings);
     out << "  Totals: " << totals.kept << (totals.kept == 1 ? " sequence" : " sequences")
         << " kept, " << totals.dropped << " dropped; " << totals.damagePlaces

@@ -21,8 +21,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::vector<std::string> args = seqwright::cli::Utf8Arguments(argc, argv);
     seqwright::cli::PrepareConsole();
     seqwright::cli::CheckedOutput out(1);
-    const int status = seqwright::cli::RunCli(args, out.Stream(), std::cerr,
-                                              seqwright::cli::StandardErrorIsTerminal());
+    seqwright::cli::CliOptions options;
+    if (const auto exit = seqwright::cli::ParseArguments(args, options, out.Stream(), std::cerr)) {
+        return out.Finish(*exit, std::cerr, options.printed);
+    }
+    const int status = seqwright::cli::RepairFiles(options, out.Stream(), std::cerr,
+                                                   seqwright::cli::StandardErrorIsTerminal());
     return out.Finish(status, std::cerr);
 }
 #else
@@ -33,8 +37,12 @@ int main(int argc, char** argv) {
     const bool outputClosed = seqwright::cli::OpenClosedStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
     seqwright::cli::CheckedOutput out(STDOUT_FILENO, outputClosed);
+    seqwright::cli::CliOptions options;
+    if (const auto exit = seqwright::cli::ParseArguments(args, options, out.Stream(), std::cerr)) {
+        return out.Finish(*exit, std::cerr, options.printed);
+    }
     const int status =
-        seqwright::cli::RunCli(args, out.Stream(), std::cerr, ::isatty(STDERR_FILENO) == 1);
+        seqwright::cli::RepairFiles(options, out.Stream(), std::cerr, ::isatty(STDERR_FILENO) == 1);
     return out.Finish(status, std::cerr);
 }
 #endif

@@ -85,7 +85,8 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
                 observer->OnDamage(
                     {at, previousChunk, static_cast<std::int32_t>(scanFrom),
                      found < 0 ? std::nullopt
-                               : std::optional<std::int32_t>(static_cast<std::int32_t>(found))});
+                               : std::optional<std::int32_t>(static_cast<std::int32_t>(found)),
+                     false});
             }
             if (found < 0) {
                 ended(WalkEnd::NoIdFound, position);
@@ -123,8 +124,20 @@ void WalkChunks(std::span<const std::uint8_t> image, std::int32_t imageLength,
             ended(WalkEnd::HeaderCut, position);
             return;
         }
-        // Summed in 64 bits: a huge length only ends the walk.
-        position += 8 + static_cast<std::int64_t>(ByteWork::ReadBigEndian(image, at + 4));
+        // Unclamped and summed in 64 bits: the true place a huge length
+        // points to.
+        position += 8 + std::int64_t{ByteWork::ReadUint32(image, static_cast<std::size_t>(at) + 4)};
+        if (position <= imageLength) continue;
+        // Past the end: a damaged length unless no known id follows the
+        // chunk's start, which is a file cut short.
+        const std::int64_t scanFrom = previousChunkStart + 1;
+        const std::int64_t found = ScanForKnownId(image, scanFrom);
+        if (found < 0) break;
+        if (observer != nullptr) {
+            observer->OnDamage({position, previousChunk, static_cast<std::int32_t>(scanFrom),
+                                static_cast<std::int32_t>(found), true});
+        }
+        position = found;
     } while (position < imageLength);
     ended(WalkEnd::PastImage, position);
 }

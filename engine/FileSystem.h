@@ -33,19 +33,31 @@ FileIdentity IdentityOfEntry(const std::string& path);
 // file; a read-only file counts. Any failure of the test gives false.
 bool IsOrdinaryFile(const std::string& path);
 
-// Sets the attributes to archive alone (Win32), or makes the file writable
-// by its owner (POSIX, the nearest equivalent of clearing read-only).
-bool SetArchiveOnly(const std::string& path);
-
-// True for a folder, also through a link.
-bool IsFolder(const std::string& path);
-
 bool RemoveFile(const std::string& path);
 
+// Removes the name of an ordinary file. Windows refuses to delete a
+// read-only file, so its attributes are first set to archive alone; a file
+// that has other names (hard links) gets its attributes back, since they are
+// those names' too. POSIX needs no permission of the file itself to remove a
+// name, and no mode is changed.
+bool RemoveClearingReadOnly(const std::string& path);
+
+// True when the entry at the path is itself a folder. A link to a folder is
+// a name like any other: false.
+bool IsFolderEntry(const std::string& path);
+
 // False, with the reason, when a file at the path is sure to refuse being
-// replaced: on Windows a file that another program holds open without
-// letting others delete it. Nothing there, or nothing known against it: true.
+// replaced: a file marked read-only (on POSIX: its owner's write permission
+// removed), whoever runs the program, with kReadOnlyReason; on Windows also
+// a file that another program holds open without letting others delete it.
+// A link is replaced whatever it leads to. Nothing there, or nothing known
+// against it: true.
 bool CanReplace(const std::string& path, std::string& reason);
+
+inline constexpr const char* kReadOnlyReason = "a read-only file of that name is in the way";
+
+// The longest file name, in bytes of UTF-8, that the folder takes.
+std::size_t NameLimit(const std::string& folder);
 
 // The names in a folder (a path ending in a separator, or empty for the
 // current folder). False when the folder cannot be read.
@@ -144,6 +156,8 @@ class NativeFile {
     std::size_t CopyFrom(const InputImage& image, std::int64_t fromOffset, std::int64_t toOffset,
                          std::size_t size);
     bool Close(std::string& reason);
+    // The identity of the open file, which it keeps under its final name.
+    FileIdentity Identity() const;
     // Closes the file and removes it from the path it was created at.
     bool Remove();
     bool IsOpen() const { return handle_ != kNoHandle; }

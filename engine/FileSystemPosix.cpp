@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -48,12 +49,52 @@ void BeforeChange() {
 void BeforeChange() {}
 #endif
 
-// The path names the very file that fd has open, not another one put there
-// since.
-bool StillNamed(int fd, const std::string& path) {
+#ifdef O_PATH
+// Enough to name entries in the folder: no permission to list it is needed.
+constexpr int kFolderOpen = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderOpen = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// The folder of a path, open, and the name within it. Calls made relative to
+// the folder take the name alone: a temporary name beside an output may make
+// the whole path longer than the system takes, and must still work wherever
+// the output's own path does.
+class InFolder {
+  public:
+    explicit InFolder(const std::string& path) {
+        const auto slash = path.rfind('/');
+        name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string folder =
+            slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+        fd_ = ::open(folder.c_str(), kFolderOpen);
+        if (fd_ < 0) error_ = errno;
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    ~InFolder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    bool Open() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    const char* Name() const { return name_.c_str(); }
+    // Why the folder could not be opened.
+    int Error() const { return error_; }
+
+  private:
+    std::string name_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// The name in the folder names the very file that fd has open, not another
+// one put there since.
+bool StillNamed(int fd, const InFolder& at) {
     struct stat opened {};
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(at.Fd(), at.Name(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            IdentityOf(opened).SameAs(IdentityOf(named));
 }
 
@@ -86,35 +127,33 @@ bool IsOrdinaryFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool SetArchiveOnly(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    // A link has no mode of its own; chmod would change the file it names,
-    // which may be the very input being repaired.
-    if (S_ISLNK(info.st_mode)) return true;
-    BeforeChange();
-    return ::chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 bool RemoveFile(const std::string& path) {
     BeforeChange();
     return ::unlink(path.c_str()) == 0;
 }
 
+// The mode stays: it belongs to the file, and so to every other name of it.
+bool RemoveClearingReadOnly(const std::string& path) { return RemoveFile(path); }
+
+bool IsFolderEntry(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // Replacing a name takes only the folder's permission; but a file that its
-// owner made read-only is not replaced, as on Windows. A link is replaced
-// whatever it names.
+// owner made read-only is not replaced, as on Windows. The mode decides, not
+// what the user running this may do: root may write anything.
 bool CanReplace(const std::string& path, std::string& reason) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES) return true;
-    reason = SystemReason(EACCES);
+    if ((info.st_mode & S_IWUSR) != 0) return true;
+    reason = kReadOnlyReason;
     return false;
+}
+
+std::size_t NameLimit(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
 }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
@@ -129,18 +168,20 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
 }
 
 bool RemoveUnheldFile(const std::string& path) {
+    const InFolder at(path);
+    if (!at.Open()) return false;
     // Not blocking, not through a link: whatever has the name, the open
     // returns at once and names that thing itself.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(at.Fd(), at.Name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
     bool removed = false;
     // A writer holds its lock until its file has its final name; taking the
     // lock here means nobody writes this file any more.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        StillNamed(fd, path)) {
+        StillNamed(fd, at)) {
         BeforeChange();
-        removed = ::unlink(path.c_str()) == 0;
+        removed = ::unlinkat(at.Fd(), at.Name(), 0) == 0;
     }
     ::close(fd);
     return removed;
@@ -250,8 +291,14 @@ LoadStatus LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputI
 NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::string& reason) {
     std::string ignored;
     Close(ignored);
+    const InFolder at(path);
+    if (!at.Open()) {
+        reason = SystemReason(at.Error());
+        return CreateStatus::Failed;
+    }
     BeforeChange();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        ::openat(at.Fd(), at.Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return CreateStatus::Exists;
         reason = SystemReason(errno);
@@ -262,7 +309,7 @@ NativeFile::CreateStatus NativeFile::CreateNew(const std::string& path, std::str
     // A file system without locks leaves the file unheld (and the cleanup
     // of other runs, which cannot lock it either, passes it over).
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if ((!held && errno == EWOULDBLOCK) || !StillNamed(fd, path)) {
+    if ((!held && errno == EWOULDBLOCK) || !StillNamed(fd, at)) {
         ::close(fd);
         return CreateStatus::Exists;
     }
@@ -304,8 +351,14 @@ bool NativeFile::Sync(std::string& reason) {
 
 bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
     // Moved while still held, so no cleanup can take it in between.
+    const InFolder from(path_);
+    const InFolder to(finalPath);
+    if (!from.Open() || !to.Open()) {
+        reason = SystemReason(from.Open() ? to.Error() : from.Error());
+        return false;
+    }
     BeforeChange();
-    if (::rename(path_.c_str(), finalPath.c_str()) != 0) {
+    if (::renameat(from.Fd(), from.Name(), to.Fd(), to.Name()) != 0) {
         reason = SystemReason(errno);
         return false;
     }
@@ -319,8 +372,9 @@ bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
 
 bool NativeFile::Remove() {
     // Removed while still held, so that no cleanup of another run meets it.
+    const InFolder at(path_);
     BeforeChange();
-    const bool removed = ::unlink(path_.c_str()) == 0;
+    const bool removed = at.Open() && ::unlinkat(at.Fd(), at.Name(), 0) == 0;
     std::string ignored;
     Close(ignored);
     return removed;
@@ -332,6 +386,12 @@ std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffse
     BeforeChange();
     return CopyAsFarAsItGoes(static_cast<int>(image.Source()), fromOffset,
                              static_cast<int>(handle_), toOffset, size);
+}
+
+FileIdentity NativeFile::Identity() const {
+    struct stat info {};
+    return handle_ != kNoHandle && ::fstat(static_cast<int>(handle_), &info) == 0 ? IdentityOf(info)
+                                                                                  : FileIdentity{};
 }
 
 bool NativeFile::Close(std::string& reason) {

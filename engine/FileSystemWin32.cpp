@@ -13,9 +13,27 @@ namespace seqwright::fs {
 
 namespace {
 
-// Up to the first NUL, as a search on the path would see it.
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
+
+// Up to the first NUL, as a search on the path would see it. A path of
+// MAX_PATH characters or more works only with the \\?\ prefix, which takes
+// the path exactly as it stands: it is made full first (separators, "." and
+// ".."). A temporary name is longer than its output's, and must still work
+// wherever the output's own path does.
 std::wstring WidePath(const std::string& path) {
-    return win::Widen(std::string_view(path.c_str()));
+    std::wstring wide = win::Widen(std::string_view(path.c_str()));
+    if (wide.size() < MAX_PATH || wide.starts_with(kLongPrefix) ||
+        wide.starts_with(kDevicePrefix)) {
+        return wide;
+    }
+    std::wstring full(wide.size() + MAX_PATH, L'\0');
+    const DWORD size =
+        ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (size == 0 || size >= full.size()) return wide;
+    full.resize(size);
+    if (full.starts_with(L"\\\\")) return std::wstring(kLongPrefix) + L"UNC" + full.substr(1);
+    return std::wstring(kLongPrefix) + full;
 }
 
 DWORD AttributesOf(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
@@ -77,15 +95,48 @@ bool IsOrdinaryFile(const std::string& path) {
     return (attributes & kNotOrdinary) == 0;
 }
 
-bool SetArchiveOnly(const std::string& path) {
-    return ::SetFileAttributesW(WidePath(path).c_str(), FILE_ATTRIBUTE_ARCHIVE) != 0;
-}
-
-bool IsFolder(const std::string& path) { return IsFolder(AttributesOf(WidePath(path))); }
-
 bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
 
+bool RemoveClearingReadOnly(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    // Held across the deletion, sharing everything, so that a file with
+    // other names can be given its attributes back through it afterwards.
+    HANDLE file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool otherNames = file != INVALID_HANDLE_VALUE &&
+                            ::GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1;
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    const bool removed = ::DeleteFileW(wide.c_str()) != 0;
+    if (otherNames) {
+        FILE_BASIC_INFO basic{};  // times of 0 stay as they are
+        basic.FileAttributes = info.dwFileAttributes;
+        ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+    }
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    return removed;
+}
+
+bool IsFolderEntry(const std::string& path) {
+    const DWORD attributes = AttributesOf(WidePath(path));
+    return IsFolder(attributes) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+std::size_t NameLimit(const std::string&) {
+    // 255 UTF-16 units on NTFS, FAT and exFAT alike; a UTF-8 byte count is
+    // never lower, and is the limit itself under Wine.
+    return 255;
+}
+
 bool CanReplace(const std::string& path, std::string& reason) {
+    const DWORD attributes = AttributesOf(WidePath(path));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+        reason = kReadOnlyReason;
+        return false;
+    }
     // The move asks for delete access to what it replaces, as this does.
     HANDLE file = ::CreateFileW(
         WidePath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -239,7 +290,16 @@ bool NativeFile::Sync(std::string& reason) {
 bool NativeFile::MoveTo(const std::string& finalPath, std::string& reason) {
     // Closed first: the move needs the delete sharing that the open withheld.
     if (!Close(reason)) return false;
-    if (!::MoveFileExW(WidePath(path_).c_str(), WidePath(finalPath).c_str(),
+    const std::wstring target = WidePath(finalPath);
+    // A link to a folder is replaced as any link is; but no move replaces a
+    // folder entry, so the link goes first. The folder it leads to stays.
+    const DWORD attributes = AttributesOf(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !::RemoveDirectoryW(target.c_str())) {
+        reason = LastReason();
+        return false;
+    }
+    if (!::MoveFileExW(WidePath(path_).c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         reason = LastReason();
         return false;
@@ -256,6 +316,10 @@ bool NativeFile::Remove() {
 
 std::size_t NativeFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {
     return 0;
+}
+
+FileIdentity NativeFile::Identity() const {
+    return handle_ != kNoHandle ? IdentityOf(AsHandle(handle_)) : FileIdentity{};
 }
 
 bool NativeFile::Close(std::string& reason) {

@@ -57,8 +57,8 @@ bool MetaFits(std::uint8_t type, std::span<const std::uint8_t> data) {
             return data.size() == 3;
         case 0x54:  // SMPTE offset: hours, minutes, seconds, frames, hundredths
             return data.size() == 5 && data[1] < 60 && data[2] < 60 && data[4] < 100;
-        case 0x58:  // time signature
-            return data.size() == 4;
+        case 0x58:  // time signature: the denominator a power of 2, at most 128
+            return data.size() == 4 && data[1] <= 7;
         case 0x59: {  // key signature: -7 to 7 sharps, major or minor
             if (data.size() != 2) return false;
             const auto sharps = static_cast<std::int8_t>(data[0]);

@@ -21,9 +21,11 @@ OutputFile::OpenStatus OutputFile::Open(const std::string& path, const Protected
     path_ = path;
     pending_ = {};
     moveFailed_ = false;
+    identity_ = {};
     clash_ = protect.OfEntryOrTarget(path);
-    if (clash_ != Protection::None) return OpenStatus::IsProtected;
-    if (fs::IsFolder(path)) {
+    if (clash_.Any()) return OpenStatus::IsProtected;
+    // The entry itself: a link to a folder is replaced as any link is.
+    if (fs::IsFolderEntry(path)) {
         reason_ = "a folder of that name is in the way";
         return OpenStatus::Failed;
     }
@@ -87,11 +89,13 @@ bool OutputFile::Flush() {
 bool OutputFile::Commit() {
     if (partialPath_.empty()) return false;
     if (!Flush() || !file_.Sync(reason_)) return false;
+    const fs::FileIdentity identity = file_.Identity();
     if (!file_.MoveTo(path_, reason_)) {
         moveFailed_ = true;
         return false;
     }
     partialPath_.clear();
+    identity_ = identity;
     return true;
 }
 

@@ -34,7 +34,7 @@ class OutputFile {
     // Creates the temporary file; the final path is left as it is until
     // Commit. IsProtected, with nothing created, when the final path, or
     // the file a link there leads to, is a protected file (Clash tells
-    // which).
+    // which). A folder at the path fails it; a link to one does not.
     OpenStatus Open(const std::string& path, const ProtectedFiles& protect);
     // Borrows the bytes: they must stay as they are until Commit, as the
     // input image does for the whole run.
@@ -50,7 +50,9 @@ class OutputFile {
     bool Discard();
 
     const std::string& Path() const { return path_; }
-    Protection Clash() const { return clash_; }
+    const seqwright::Clash& Clash() const { return clash_; }
+    // The file that Commit gave the final path.
+    const fs::FileIdentity& Identity() const { return identity_; }
     const std::string& PartialPath() const { return partialPath_; }
     // The system's reason for the last failure.
     const std::string& Reason() const { return reason_; }
@@ -66,7 +68,8 @@ class OutputFile {
     std::string partialPath_;
     std::string reason_;
     bool moveFailed_ = false;
-    Protection clash_ = Protection::None;
+    seqwright::Clash clash_;
+    fs::FileIdentity identity_;
     fs::NativeFile file_;
     std::span<const std::uint8_t> pending_;
     std::int64_t pendingOffset_ = 0;

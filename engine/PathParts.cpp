@@ -40,8 +40,7 @@ std::string FixedPathFor(std::string_view inputPath, char separator) {
 
 void DeleteFileIfExists(const std::string& path) {
     if (!fs::IsOrdinaryFile(path)) return;
-    fs::SetArchiveOnly(path);
-    fs::RemoveFile(path);
+    fs::RemoveClearingReadOnly(path);
 }
 
 }  // namespace seqwright::MFB

@@ -26,7 +26,8 @@ std::string FolderPart(std::string_view path, char separator = kPathSeparator);
 std::string FixedPathFor(std::string_view inputPath, char separator = kPathSeparator);
 
 // Deletes an ordinary file (not a folder, not hidden, not system; read-only
-// counts) after clearing its attributes. Every failure is passed over.
+// counts), clearing its attributes first where the system needs that
+// (fs::RemoveClearingReadOnly). Every failure is passed over.
 void DeleteFileIfExists(const std::string& path);
 
 }  // namespace seqwright::MFB

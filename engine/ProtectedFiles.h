@@ -1,37 +1,53 @@
 #pragma once
 // The files no output of a run may replace, empty or change in any way: the
-// input being repaired and the other inputs of the same batch. They are told
-// by identity, so a second name (a hard link) or a link does not hide them.
+// input being repaired, the other inputs of the same batch, and the outputs
+// that the batch wrote for earlier inputs. They are told by identity, so a
+// second name (a hard link) or a link does not hide them.
 
 #include <string>
 #include <vector>
 
 #include "FileSystem.h"
+#include "RepairOptions.h"
 
 namespace seqwright {
 
-enum class Protection { None, Input, OtherInput };
+enum class Protection { None, Input, OtherInput, EarlierOutput };
+
+// Which protected file an output's path names.
+struct Clash {
+    Protection kind = Protection::None;
+    // For an earlier output: the input it was written for, as shown.
+    std::string owner;
+
+    bool Any() const { return kind != Protection::None; }
+};
 
 class ProtectedFiles {
   public:
     ProtectedFiles() = default;
     // The other inputs are looked up now; one that is missing protects nothing.
-    ProtectedFiles(fs::FileIdentity input, const std::vector<std::string>& otherInputs);
+    ProtectedFiles(fs::FileIdentity input, const std::vector<std::string>& otherInputs,
+                   std::vector<EarlierOutput> earlierOutputs = {});
 
     // The entry at the path is itself a protected file (a link is not followed).
-    Protection OfEntry(const std::string& path) const;
+    Clash OfEntry(const std::string& path) const;
     // The entry, or the file a link there leads to, is a protected file.
-    Protection OfEntryOrTarget(const std::string& path) const;
+    Clash OfEntryOrTarget(const std::string& path) const;
 
   private:
-    Protection Of(const fs::FileIdentity& identity) const;
+    Clash Of(const fs::FileIdentity& identity) const;
 
     fs::FileIdentity input_;
     std::vector<fs::FileIdentity> others_;
+    std::vector<EarlierOutput> earlier_;
 };
 
-// The end of a sentence about an output that was not written because of it:
-// "the input file itself", "another input file".
-std::string WhatItIs(Protection protection);
+// What the file is, for a sentence about an output that was not written
+// because of it: "the input file itself", "another input file", "an output
+// this command wrote for "a.mfb"".
+std::string WhatItIs(const Clash& clash);
+// The end of the notice about such an output: why that file stays as it is.
+std::string WhyItStays(const Clash& clash);
 
 }  // namespace seqwright

@@ -13,6 +13,7 @@
 #include "ProtectedFiles.h"
 #include "RunObserver.h"
 #include "SequenceTriage.h"
+#include "ShownPath.h"
 
 namespace seqwright {
 
@@ -38,19 +39,19 @@ RepairResult Failed(RepairResult result, std::string failure) {
 // The older FIXED file goes, unless that name is a protected file (a second
 // name of it): then neither its mode nor its bytes may change. What still
 // stands there afterwards is checked again when the new one is opened.
-Protection ClearFixedPath(const std::string& path, const ProtectedFiles& protect) {
-    if (const Protection entry = protect.OfEntry(path); entry != Protection::None) return entry;
+Clash ClearFixedPath(const std::string& path, const ProtectedFiles& protect) {
+    if (Clash entry = protect.OfEntry(path); entry.Any()) return entry;
     MFB::DeleteFileIfExists(path);
-    return Protection::None;
+    return {};
 }
 
-RepairResult FixedNotWritten(RepairResult result, Protection protection, RunObserver* observer) {
+RepairResult FixedNotWritten(RepairResult result, const std::string& shownPath, const Clash& clash,
+                             RunObserver* observer) {
     if (observer != nullptr) {
-        observer->OnFileSkipped(OutputKind::Fixed, 0, result.fixedPath,
-                                "it is " + WhatItIs(protection));
+        observer->OnFileSkipped(OutputKind::Fixed, 0, shownPath, "it is " + WhatItIs(clash));
     }
-    return Failed(result, "The FIXED file " + Quoted(result.fixedPath) + " is " +
-                              WhatItIs(protection) + "; nothing was written.");
+    return Failed(result, "The FIXED file " + Quoted(shownPath) + " is " + WhatItIs(clash) +
+                              "; nothing was written.");
 }
 
 }  // namespace
@@ -59,6 +60,10 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
                         const RepairOptions& options) {
     RepairResult result;
     result.fixedPath = MFB::FixedPathFor(inputPath);
+    const std::string folder = MFB::FolderPart(inputPath);
+    const auto shown = [&](const std::string& path) {
+        return Quoted(ShownPath(path, folder, options.shownFolder));
+    };
 
     // The input is loaded before the older FIXED file goes, so that an input
     // that cannot be read leaves every file as it was.
@@ -68,36 +73,36 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     constexpr auto kMaxImage = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
     switch (fs::LoadWholeFile(inputPath, kMaxImage, loaded, input, reason)) {
         case fs::LoadStatus::Failed:
-            return Failed(result, "Could not read " + Quoted(inputPath) + ": " + reason + ".");
+            return Failed(result, "Could not read " + shown(inputPath) + ": " + reason + ".");
         case fs::LoadStatus::TooLarge:
-            return Failed(result, Quoted(inputPath) +
+            return Failed(result, shown(inputPath) +
                                       " is 2 GiB or larger; only smaller files can be repaired.");
         case fs::LoadStatus::Ok:
             break;
     }
     const std::span<const std::uint8_t> image = loaded.Bytes();
     if (image.empty()) {
-        return Failed(result, Quoted(inputPath) + " is empty: there is nothing to repair.");
+        return Failed(result, shown(inputPath) + " is empty: there is nothing to repair.");
     }
     const auto imageLength = static_cast<std::int32_t>(image.size());
 
+    const ProtectedFiles protect(input, options.protectedPaths, options.earlierOutputs);
     // What killed runs left behind goes first, so that a run that fails
     // now leaves no more than it found.
-    RemovePartialOutputs(MFB::FolderPart(inputPath), MFB::FileNamePart(result.fixedPath));
-    const ProtectedFiles protect(input, options.protectedPaths);
+    RemovePartialOutputs(folder, MFB::FileNamePart(result.fixedPath), protect);
     ObserverList observers(options.observers);
     RunObserver* const observer = observers.OrNull();
-    if (const Protection clash = ClearFixedPath(result.fixedPath, protect);
-        clash != Protection::None) {
-        return FixedNotWritten(result, clash, observer);
+    const std::string shownFixed = ShownPath(result.fixedPath, folder, options.shownFolder);
+    if (const Clash clash = ClearFixedPath(result.fixedPath, protect); clash.Any()) {
+        return FixedNotWritten(result, shownFixed, clash, observer);
     }
     OutputFile fixedFile;
     switch (fixedFile.Open(result.fixedPath, protect)) {
         case OutputFile::OpenStatus::IsProtected:
-            return FixedNotWritten(result, fixedFile.Clash(), observer);
+            return FixedNotWritten(result, shownFixed, fixedFile.Clash(), observer);
         case OutputFile::OpenStatus::Failed:
-            return Failed(result, "Could not create the FIXED file " + Quoted(result.fixedPath) +
-                                      ": " + fixedFile.Reason() + "." +
+            return Failed(result, "Could not create the FIXED file " + Quoted(shownFixed) + ": " +
+                                      fixedFile.Reason() + "." +
                                       OlderFixedFileNote(result.fixedPath));
         case OutputFile::OpenStatus::Ok:
             break;
@@ -109,17 +114,16 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     display.SetStatusText("Ready...");
 
     SequenceTriage triage;
-    triage.BeginFile(image, MFB::FolderPart(inputPath), fixedFile, display, protect, options,
-                     observer);
+    triage.BeginFile(image, folder, fixedFile, display, protect, options, observer);
     WalkChunks(image, imageLength, triage, display, observer);
     if (!triage.Stopped() && !triage.TrailerSeen()) triage.EndOfImage();
 
     std::string failure = triage.Failure();
     if (failure.empty() && !fixedFile.Commit()) {
-        failure = (fixedFile.MoveFailed()
-                       ? "Could not save the FIXED file as " + Quoted(result.fixedPath)
-                       : "Could not write the FIXED file " + Quoted(result.fixedPath)) +
-                  ": " + fixedFile.Reason() + "." + OlderFixedFileNote(result.fixedPath);
+        failure =
+            (fixedFile.MoveFailed() ? "Could not save the FIXED file as " + Quoted(shownFixed)
+                                    : "Could not write the FIXED file " + Quoted(shownFixed)) +
+            ": " + fixedFile.Reason() + "." + OlderFixedFileNote(result.fixedPath);
     }
     if (!failure.empty()) {
         // The incomplete FIXED file never had the final name; it goes, so
@@ -127,7 +131,7 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
         failure += fixedFile.Discard()
                        ? " The repair was stopped and the incomplete FIXED file removed."
                        : " The repair was stopped; the incomplete FIXED file " +
-                             Quoted(fixedFile.PartialPath()) + " could not be removed.";
+                             shown(fixedFile.PartialPath()) + " could not be removed.";
     }
 
     display.BusyPointerOff();
@@ -137,8 +141,10 @@ RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
     result.headerCount = triage.HeaderCount();
     result.droppedCount = triage.DroppedCount();
     result.trailerFound = triage.TrailerSeen();
+    result.outputs = triage.Written();
     if (!failure.empty()) return Failed(result, failure);
-    if (observer != nullptr) observer->OnFileWritten(OutputKind::Fixed, 0, result.fixedPath);
+    result.outputs.push_back(fixedFile.Identity());
+    if (observer != nullptr) observer->OnFileWritten(OutputKind::Fixed, 0, shownFixed);
     result.ok = true;
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "RepairOptions.h"
 #include "RunDisplay.h"
@@ -17,6 +18,9 @@ struct RepairResult {
     std::int32_t droppedCount = 0;  // sequences left out of the FIXED file
     bool trailerFound = false;
     std::string failure;  // plain words (which file, what went wrong) when !ok
+    // Every output the run left in place, failed or not: later repairs of
+    // the same batch must not replace them (RepairOptions::earlierOutputs).
+    std::vector<fs::FileIdentity> outputs;
 };
 
 // The input file is only ever read. A failure before the walk touches no

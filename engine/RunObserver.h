@@ -24,17 +24,22 @@ struct ChunkMet {
 
 // A place where the walk found no known id, and what its scan made of it.
 struct DamageFound {
-    std::int32_t at;
+    // Beyond the image when a chunk length pointed past its end.
+    std::int64_t at;
     // The chunk whose length led there; none when no chunk came before
     // (foreign bytes at the start of the image).
     std::optional<ChunkMet> afterChunk;
     std::int32_t scanFrom;
     std::optional<std::int32_t> found;  // the next known id; none: the walk ended
+    // The chunk length pointed past the end of the image, and the scan found
+    // an id before it.
+    bool pastEnd = false;
 };
 
 enum class WalkEnd {
     Trailer,       // at the trailer chunk
-    PastImage,     // a chunk length pointed at or past the end of the image
+    PastImage,     // a chunk length pointed at the end of the image, or past it
+                   // with no known id after the chunk's start
     HeaderCut,     // a chunk header cut short by the end of the image
     NoIdFound,     // a scan found no further known id
     OutputFailed,  // an output could not be written
@@ -43,12 +48,16 @@ enum class WalkEnd {
 enum class OutputKind { Fixed, Sequence, Playable };
 
 struct SequenceSettled {
-    std::int32_t number;  // SequenceNumber: also the sequence file's number
+    // SequenceNumber: also the sequence file's number. 0 for the track
+    // chunks before the first header chunk.
+    std::int32_t number;
     std::int32_t offset;
     std::int32_t length;
     std::int32_t tracks;  // track chunks the walk met
-    // The number of tracks its header chunk claims, when the header holds it.
+    // The number of tracks its header chunk claims, when it has a header
+    // chunk of at least 6 data bytes.
     std::optional<std::int32_t> headerTracks;
+    bool hasHeader;       // false: the bytes begin with no header chunk
     bool kept;            // in the FIXED file
     bool endedByTrailer;  // false: the image ended with it, no trailer chunk
 };

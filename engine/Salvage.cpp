@@ -13,7 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kChunkHeader = 8;
 constexpr std::size_t kHeaderData = 6;
-constexpr std::size_t kMaxTracks = 65535;
+// The header's count is unsigned, but MIDI readers take it as signed.
+constexpr std::size_t kMaxTracks = 32767;
 constexpr std::uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
 
 // The 16-bit header field at `at`; the caller makes sure it lies inside.

@@ -46,7 +46,7 @@ struct SalvageAccount {
     std::int32_t foreignBytes = 0;
     // Bytes of cut tracks left out, from the cut to the track's end.
     std::int32_t cutBytes = 0;
-    // Track chunks beyond the 65535 a header can count.
+    // Track chunks beyond the 32767 a copy holds (readers count them signed).
     std::int32_t tracksLeftOut = 0;
 
     bool HeaderOnly() const { return tracks.empty(); }

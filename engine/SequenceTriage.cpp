@@ -7,6 +7,7 @@
 #include "ByteWork.h"
 #include "RunObserver.h"
 #include "Salvage.h"
+#include "ShownPath.h"
 
 namespace seqwright {
 
@@ -42,12 +43,17 @@ void SequenceTriage::ShowCounts(std::int32_t trackCount) {
 
 void SequenceTriage::TrackFound(std::int32_t offset) {
     if (options_->playableCopies) trackOffsets_.push_back(offset);
+    if (headerCount_ == 0 && trackCount_ == 0) firstTrackStart_ = offset;
     ++trackCount_;
     ShowCounts(trackCount_);
 }
 
 void SequenceTriage::HeaderFound(std::int32_t offset) {
-    if (headerCount_ > 0) FlushSequence(offset);
+    if (headerCount_ > 0) {
+        FlushSequence(offset);
+    } else if (trackCount_ > 0) {
+        SaveHeaderless(offset, true);
+    }
     if (options_->playableCopies) {
         trackOffsets_.clear();
         std::erase_if(unknownIds_, [offset](std::int32_t place) { return place < offset; });
@@ -88,7 +94,8 @@ void SequenceTriage::UnknownIdFound(std::int32_t offset) {
 
 void SequenceTriage::EndOfImage() {
     if (headerCount_ == 0) {
-        display_->ShowNotice("No trailer chunk found. The FIXED file is empty.");
+        if (trackCount_ > 0) SaveHeaderless(static_cast<std::int32_t>(image_.size()), false);
+        if (!Stopped()) display_->ShowNotice("No trailer chunk found. The FIXED file is empty.");
         return;
     }
     ++sequenceNumber_;
@@ -120,12 +127,35 @@ void SequenceTriage::FlushSequence(std::int32_t endOffset) {
     Settled(static_cast<std::int32_t>(sequence.size()), false, true);
 }
 
+// Track chunks before the first header chunk have lost their header: they
+// are sequence 0, never kept (nothing could play them in the FIXED file),
+// and saved from the first of them up to endOffset.
+void SequenceTriage::SaveHeaderless(std::int32_t endOffset, bool endedByChunk) {
+    // SequenceNumber is still 0: no sequence has been flushed before.
+    sequenceStart_ = firstTrackStart_;
+    const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_),
+                                         static_cast<std::size_t>(endOffset - sequenceStart_));
+    ++droppedCount_;
+    if (!WriteSequenceFiles(sequence)) return;
+    display_->ShowNotice("Error found in chunk 0; no header chunk." + DroppedNoticeEnd());
+    Settled(static_cast<std::int32_t>(sequence.size()), false, endedByChunk);
+}
+
 void SequenceTriage::Settled(std::int32_t length, bool kept, bool endedByTrailer) {
     if (observer_ == nullptr) return;
-    SequenceSettled settled{sequenceNumber_, sequenceStart_, length,        trackCount_,
-                            std::nullopt,    kept,           endedByTrailer};
-    // Before the first header chunk the bytes have no header to claim a count.
-    if (headerCount_ > 0 && length >= 12) {
+    const bool hasHeader = headerCount_ > 0;
+    SequenceSettled settled{.number = sequenceNumber_,
+                            .offset = sequenceStart_,
+                            .length = length,
+                            .tracks = trackCount_,
+                            .headerTracks = std::nullopt,
+                            .hasHeader = hasHeader,
+                            .kept = kept,
+                            .endedByTrailer = endedByTrailer};
+    // A header chunk claims a count only when its data holds the field: one
+    // shorter than 6 bytes would lend the next chunk's bytes.
+    if (hasHeader && length >= 12 &&
+        ByteWork::ReadUint32(image_, static_cast<std::size_t>(sequenceStart_) + 4) >= 6) {
         settled.headerTracks = ByteWork::ReadBigEndian(image_, sequenceStart_ + 10, 2);
     }
     observer_->OnSequence(settled);
@@ -139,8 +169,12 @@ std::string SequenceTriage::PlayableCopyPath() const {
     return inputFolder_ + "smf_" + std::to_string(sequenceNumber_) + " playable.mid";
 }
 
+std::string SequenceTriage::Shown(const std::string& path) const {
+    return ShownPath(path, inputFolder_, options_->shownFolder);
+}
+
 std::string SequenceTriage::QuotedNoticePath() const {
-    return '"' + fs::PathForNotice(SequenceFilePath()) + '"';
+    return '"' + fs::PathForNotice(Shown(SequenceFilePath())) + '"';
 }
 
 std::string SequenceTriage::DroppedNoticeEnd() const {
@@ -153,16 +187,18 @@ std::string SequenceTriage::DroppedNoticeEnd() const {
 
 // An input named like a sequence file or its playable copy (the one repaired
 // or a later one): writing over it would destroy every other sequence it
-// holds.
+// holds. A file that an earlier repair of the batch wrote stays too: it is
+// that repair's result.
 void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
-                                      Protection protection) {
+                                      const Clash& clash) {
     if (kind == OutputKind::Sequence) sequenceFileSkipped_ = true;
+    const std::string shown = Shown(path);
     display_->ShowNotice(
         (kind == OutputKind::Playable ? "The playable copy of sequence " : "Sequence ") +
-        std::to_string(sequenceNumber_) + " was not saved as \"" + path + "\": that file is " +
-        WhatItIs(protection) + ", which is never written.");
+        std::to_string(sequenceNumber_) + " was not saved as \"" + shown + "\": that file is " +
+        WhatItIs(clash) + ", " + WhyItStays(clash) + ".");
     if (observer_ != nullptr) {
-        observer_->OnFileSkipped(kind, sequenceNumber_, path, "it is " + WhatItIs(protection));
+        observer_->OnFileSkipped(kind, sequenceNumber_, shown, "it is " + WhatItIs(clash));
     }
 }
 
@@ -188,7 +224,9 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
     const std::string path = PlayableCopyPath();
     const WriteOutcome outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes);
     if (outcome != WriteOutcome::Written) return outcome == WriteOutcome::Skipped;
-    if (observer_ != nullptr) observer_->OnPlayableCopy(sequenceNumber_, path, salvaged.account);
+    if (observer_ != nullptr) {
+        observer_->OnPlayableCopy(sequenceNumber_, Shown(path), salvaged.account);
+    }
     return true;
 }
 
@@ -203,26 +241,28 @@ SequenceTriage::WriteOutcome SequenceTriage::WriteSequenceFile(
             SkipSequenceFile(kind, path, file.Clash());
             return WriteOutcome::Skipped;
         case OutputFile::OpenStatus::Failed:
-            failure_ = "Could not create the " + what + " \"" + path + "\": " + file.Reason() + ".";
+            failure_ =
+                "Could not create the " + what + " \"" + Shown(path) + "\": " + file.Reason() + ".";
             return WriteOutcome::Failed;
         case OutputFile::OpenStatus::Ok:
             break;
     }
     if (file.WriteAt(0, bytes) && file.Commit()) {
-        if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, path);
+        written_.push_back(file.Identity());
+        if (observer_ != nullptr) observer_->OnFileWritten(kind, sequenceNumber_, Shown(path));
         return WriteOutcome::Written;
     }
     // A file already at the path is left as it was.
     failure_ = (file.MoveFailed() ? "Could not save the " + what + " as \""
                                   : "Could not write the " + what + " \"") +
-               path + "\": " + file.Reason() + ".";
+               Shown(path) + "\": " + file.Reason() + ".";
     file.Discard();
     return WriteOutcome::Failed;
 }
 
 bool SequenceTriage::WriteFixed(std::span<const std::uint8_t> bytes) {
     if (!fixedFile_->WriteAt(writePosition_, bytes)) {
-        failure_ = "Could not write the FIXED file \"" + fixedFile_->Path() +
+        failure_ = "Could not write the FIXED file \"" + Shown(fixedFile_->Path()) +
                    "\": " + fixedFile_->Reason() + ".";
         return false;
     }

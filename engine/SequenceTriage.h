@@ -39,7 +39,8 @@ class SequenceTriage final : public ChunkHandler {
     bool Stopped() const override { return !failure_.empty(); }
 
     // The walk reached the end of the image without a trailer chunk: the
-    // open sequence still goes to its sequence file, never silently lost.
+    // open sequence (or the track chunks met with no header chunk) still
+    // goes to its sequence file, never silently lost.
     void EndOfImage();
 
     std::int32_t SequenceStart() const { return sequenceStart_; }
@@ -52,11 +53,14 @@ class SequenceTriage final : public ChunkHandler {
     bool TrailerSeen() const { return trailerSeen_; }
     // Plain words about the output that failed; empty while all is well.
     const std::string& Failure() const { return failure_; }
+    // Every sequence file and playable copy written so far.
+    const std::vector<fs::FileIdentity>& Written() const { return written_; }
 
   private:
     enum class WriteOutcome { Written, Skipped, Failed };
 
     void FlushSequence(std::int32_t endOffset);
+    void SaveHeaderless(std::int32_t endOffset, bool endedByChunk);
     void ShowCounts(std::int32_t trackCount);
     std::string SequenceFilePath() const;
     std::string PlayableCopyPath() const;
@@ -67,7 +71,9 @@ class SequenceTriage final : public ChunkHandler {
     // the run must stop.
     bool WriteSequenceFiles(std::span<const std::uint8_t> sequence);
     bool WritePlayableCopy(std::span<const std::uint8_t> sequence);
-    void SkipSequenceFile(OutputKind kind, const std::string& path, Protection protection);
+    void SkipSequenceFile(OutputKind kind, const std::string& path, const Clash& clash);
+    // A path as notices, failures and the observer show it.
+    std::string Shown(const std::string& path) const;
     std::string DroppedNoticeEnd() const;
     bool WriteFixed(std::span<const std::uint8_t> bytes);
     void Settled(std::int32_t length, bool kept, bool endedByTrailer);
@@ -85,12 +91,15 @@ class SequenceTriage final : public ChunkHandler {
     std::int32_t headerCount_ = 0;
     std::int32_t sequenceNumber_ = 0;
     std::int32_t writePosition_ = 0;
+    // The first track chunk before any header chunk.
+    std::int32_t firstTrackStart_ = 0;
 
     std::int32_t droppedCount_ = 0;
     // The last sequence file was not written: its name is a protected file.
     bool sequenceFileSkipped_ = false;
     bool trailerSeen_ = false;
     std::string failure_;
+    std::vector<fs::FileIdentity> written_;
 
     // Kept only for playable copies: the open sequence's track chunks, and
     // the places without a known id not yet behind a flushed sequence.

@@ -56,6 +56,13 @@ build_web() {
 # Every suite of web/tests (node's own test runner); needs the native build's
 # seqwright-cli, the reference.
 run_web_tests() {
+    # playwright-core declares node 20 or later; Debian 12's own nodejs is 18.
+    local major
+    major=$(node -p 'process.versions.node.split(".")[0]')
+    if [ "$major" -lt 20 ]; then
+        echo "the web tests need node 20 or later (playwright-core); this is node $(node --version)" >&2
+        return 1
+    fi
     SEQWRIGHT_CLI="$BUILD_NATIVE/cli/seqwright-cli" SEQWRIGHT_WEB_ENGINE="$BUILD_WEB/engine/web" \
         SEQWRIGHT_WEB_BUILD="$BUILD_WEB" SEQWRIGHT_WEB_PROBE="$BUILD_WEB/probe" \
         SEQWRIGHT_CHROMIUM=/usr/bin/chromium \

@@ -2,10 +2,13 @@
 // land beside it, and none replaced by the outputs of another.
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "AbsolutePath.h"
 #include "ChunkBuilder.h"
 #include "CliRun.h"
 #include "CliApp.h"
@@ -73,18 +76,106 @@ TEST_F(InputPathsTest, NoInputIsReplacedByTheOutputOfAnother) {
     }
 }
 
-TEST_F(InputPathsTest, RelativePathIsRepairedBesideTheInput) {
+// Within one command no output replaces what the command wrote for an
+// earlier input: a later sequence file of that name is skipped with a
+// notice, a later FIXED file of that name stops that file's repair.
+TEST_F(InputPathsTest, OutputsOfAnEarlierInputAreNeverReplaced) {
+    const Bytes a = Cat({test::Sequence(17, 1), test::Sequence(3, 2), test::Trailer()});
+    const Bytes b = Cat({test::Sequence(17, 3), test::Sequence(5, 4), test::Trailer()});
+    const struct {
+        const char* first;
+        const char* second;
+        int status;
+        const char* fixedName;
+    } cases[] = {
+        {"a.mfb", "b.mfb", 1, "b FIXED.mfb"},
+        {"take.mfb", "take.bak", 2, "take FIXED.mfb"},
+        {"bank.mfb", "bank.MFB", 2, "bank FIXED.mfb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.second);
+        test::TempFolder batch;
+        const std::string first = batch.Write(c.first, a);
+        // Where case names no other file, "bank.MFB" is "bank.mfb" again.
+        const std::string second =
+            batch.Exists(c.second) ? batch.PathOf(c.second) : batch.Write(c.second, b);
+        const CliRun run = RunCliWith({first, second});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(test::ReadBytes(batch.PathOf("smf_2.mid")), test::Sequence(3, 2));
+        const std::string earlier = "an output this command wrote for \"" + first + '"';
+        if (c.status == 1) {
+            EXPECT_TRUE(Has(run.out, "Sequence 2 was not saved as \"" + batch.PathOf("smf_2.mid") +
+                                         "\": that file is " + earlier +
+                                         ", which it does not replace.\nError found in chunk 2; "
+                                         "only 5 tracks. Sequence will be deleted from FIXED "
+                                         "file.\n"))
+                << run.out;
+        } else {
+            EXPECT_EQ(run.err, "seqwright-cli: The FIXED file \"" + batch.PathOf(c.fixedName) +
+                                   "\" is " + earlier + "; nothing was written.\n");
+        }
+        EXPECT_EQ(test::ReadBytes(batch.PathOf(c.fixedName)),
+                  c.status == 1 ? Cat({test::Sequence(17, 3), test::Trailer()})
+                                : Cat({test::Sequence(17, 1), test::Trailer()}));
+    }
+}
+
+// Worked on by the absolute path, shown as given: the folder part as typed
+// in every notice, summary, failure and JSON line.
+TEST_F(InputPathsTest, RelativePathIsRepairedBesideTheInputAndShownAsGiven) {
     folder.Write("a.mfb", damaged);
     const std::filesystem::path sub = folder.Root() / "sub";
     std::filesystem::create_directory(sub);
     CurrentFolder here(sub);
-    const std::string parent = std::string("..") + MFB::kPathSeparator + "a.mfb";
-    const CliRun run = RunCliWith({parent});
+    const std::string up = std::string("..") + MFB::kPathSeparator;
+    const CliRun run = RunCliWith({up + "a.mfb"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_TRUE(Has(run.out, parent + " has been converted to ")) << run.out;
+    EXPECT_EQ(run.out,
+              "Error found in chunk 2; only 16 tracks. Sequence will be deleted from "
+              "FIXED file but will be retained as file \"" +
+                  up + "smf_2.mid\"\n" + up + "a.mfb has been converted to " + up +
+                  "a FIXED.mfb.\nTrack Count: 17\nHeader Count: 3\n");
     EXPECT_TRUE(folder.Exists("a FIXED.mfb"));
     EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_2.mid")), test::Sequence(16, 2));
     EXPECT_TRUE(std::filesystem::is_empty(sub));
+
+    const CliRun json = RunCliWith({"--json", "--playable", up + "a.mfb", up + "missing.mfb"});
+    std::istringstream lines(json.out);
+    std::string line;
+    std::getline(lines, line);
+    const auto repaired = nlohmann::json::parse(line);
+    EXPECT_EQ(repaired["fixed"], up + "a FIXED.mfb");
+    EXPECT_EQ(repaired["sequences"][1]["files"],
+              nlohmann::json::array({up + "smf_2.mid", up + "smf_2 playable.mid"}));
+    std::getline(lines, line);
+    const std::string missing = nlohmann::json::parse(line)["failure"];
+    EXPECT_EQ(missing.rfind("Could not read \"" + up + "missing.mfb\": ", 0), 0u) << missing;
+}
+
+TEST(TypedFolder, IsTheFolderPartAsTyped) {
+    const std::string up = std::string("..") + MFB::kPathSeparator;
+#ifdef _WIN32
+    const std::string root = "C:\\music\\";
+#else
+    const std::string root = "/music/";
+#endif
+    const struct {
+        std::string typed;
+        std::string absolute;
+        std::optional<std::string> folder;
+    } cases[] = {
+        {"song.mfb", root + "song.mfb", ""},
+        {up + "song.mfb", root + "song.mfb", up},
+        {root + "song.mfb", root + "song.mfb", root},
+        {"song.mfb", root + "other.mfb", std::nullopt},
+#ifdef _WIN32
+        {"Z:song.mfb", "Z:\\tmp\\song.mfb", "Z:"},
+        {"sub/song.mfb", "C:\\here\\sub\\song.mfb", "sub/"},
+        {"sub\\song.mfb", "C:\\here\\sub\\song.mfb", "sub\\"},
+#endif
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::TypedFolder(c.typed, c.absolute), c.folder) << c.typed;
 }
 
 #ifdef _WIN32

@@ -123,9 +123,10 @@ TEST(PlayableLine, SaysWhatTheCopyHolds) {
     }
     {
         SalvageAccount a;
-        a.tracks = tracks(65535);
+        a.tracks = tracks(32767);
         a.tracksLeftOut = 3;
-        cases.push_back({a, "65535 tracks; 3 further tracks left out: a header counts at most 65535."});
+        cases.push_back(
+            {a, "32767 tracks; 3 further tracks left out: a playable copy holds at most 32767."});
     }
     for (const Case& c : cases) {
         EXPECT_EQ(cli::PlayableLine("/music/smf_2 playable.mid", c.account),

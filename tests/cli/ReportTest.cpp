@@ -134,8 +134,8 @@ TEST_F(ReportTest, TextReportOfAnEndWithoutTrailer) {
          "  The walk ended: the MThd chunk at 34 (0x22) is cut short by the end of the file.\n"
          "  Sequence 1 at 0 (0x0), 34 bytes, 1 track (its header claims 17): dropped, saved as "
          "\"FOLDERsmf_1.mid\".\n"
-         "  Sequence 2 at 34 (0x22), 5 bytes, 0 tracks (no header chunk), no trailer chunk "
-         "follows: dropped, saved as \"FOLDERsmf_2.mid\".\n"
+         "  Sequence 2 at 34 (0x22), 5 bytes, 0 tracks (its header claims no track count), no "
+         "trailer chunk follows: dropped, saved as \"FOLDERsmf_2.mid\".\n"
          "  No trailer chunk.\n"
          "  Totals: 0 sequences kept, 2 dropped; 0 places of damage; 0 bytes stepped over.\n"},
     };
@@ -149,6 +149,144 @@ TEST_F(ReportTest, TextReportOfAnEndWithoutTrailer) {
         for (auto at = report.find("FOLDER"); at != std::string::npos; at = report.find("FOLDER"))
             report.replace(at, 6, own.Path());
         EXPECT_EQ(ReportPart(RunCliWith(args).out), "Damage report of " + input + report) << c.name;
+    }
+}
+
+// What the walk could not read as a sequence with a header, or did not look
+// at, is never "No damage found": each in the text and in the JSON.
+TEST_F(ReportTest, HeaderlessTracksLengthsPastTheEndAndBytesNeverExamined) {
+    const Bytes tracks(s1.begin() + 14, s1.end());  // s1 without its header chunk
+    const Bytes shortHeader = Cat({test::Chunk("MThd", {}), Bytes(s3.begin() + 14, s3.end())});
+    struct Case {
+        const char* name;
+        Bytes image;
+        std::vector<std::string> args;
+        std::string report;                                // with FILE for the input's folder
+        std::vector<std::pair<const char*, json>> fields;  // by JSON pointer
+    };
+    const Case cases[] = {
+        {"tracks first.mfb",
+         Cat({test::Filler(4), test::Track(), test::Track(), s1, test::Trailer()}),
+         {"--playable"},
+         " (457 bytes):\n"
+         "  At 0 (0x0) no known id: foreign bytes begin the file. A scan from 1 (0x1) found the "
+         "first id at 4 (0x4): 4 foreign bytes stepped over.\n"
+         "  Sequence 0 at 4 (0x4), 40 bytes, 2 tracks (no header chunk): dropped, saved as "
+         "\"FOLDERsmf_0.mid\".\n"
+         "    Playable copy \"FOLDERsmf_0 playable.mid\": 2 tracks; no header chunk of its own, "
+         "so format 1 at 96 ticks per quarter note; track 1 cut short at offset 12; track 2 cut "
+         "short at offset 32.\n"
+         "  Sequence 1 at 44 (0x2C), 389 bytes, 17 tracks (its header claims 17): kept in the "
+         "FIXED file.\n"
+         "  Trailer chunk at 433 (0x1B1): claims 16 bytes, 24 bytes copied.\n"
+         "  Totals: 1 sequence kept, 1 dropped; 1 place of damage; 4 bytes stepped over.\n",
+         {{"/exit_status", 1},
+          {"/dropped_count", 1},
+          {"/sequences/0/number", 0},
+          {"/sequences/0/offset", 4},
+          {"/sequences/0/header_tracks", nullptr},
+          {"/sequences/0/header_missing", true},
+          {"/sequences/0/kept", false},
+          {"/sequences/0/playable/0/header_missing", true},
+          {"/sequences/1/number", 1},
+          {"/sequences/1/header_missing", false}}},
+        {"the only sequence headerless.mfb",
+         Cat({tracks, test::Trailer()}),
+         {},
+         " (399 bytes):\n"
+         "  No place where the walk found no known id.\n"
+         "  Sequence 1 at 0 (0x0), 375 bytes, 17 tracks (no header chunk): kept in the FIXED "
+         "file.\n"
+         "  Trailer chunk at 375 (0x177): claims 16 bytes, 24 bytes copied.\n"
+         "  Totals: 1 sequence kept, 0 dropped; 0 places of damage; 0 bytes stepped over.\n",
+         {{"/exit_status", 0},
+          {"/sequences/0/header_tracks", nullptr},
+          {"/sequences/0/header_missing", true}}},
+        {"short header.mfb",
+         Cat({s1, shortHeader, test::Trailer()}),
+         {},
+         " (828 bytes):\n"
+         "  No place where the walk found no known id.\n"
+         "  Sequence 1 at 0 (0x0), 389 bytes, 17 tracks (its header claims 17): kept in the FIXED "
+         "file.\n"
+         "  Sequence 2 at 389 (0x185), 415 bytes, 17 tracks (its header claims no track count): "
+         "kept in the FIXED file.\n"
+         "  Trailer chunk at 804 (0x324): claims 16 bytes, 24 bytes copied.\n"
+         "  Totals: 2 sequences kept, 0 dropped; 0 places of damage; 0 bytes stepped over.\n",
+         {{"/sequences/1/header_tracks", nullptr}, {"/sequences/1/header_missing", false}}},
+        {"after the trailer.mfb",
+         Cat({s1, test::Trailer(), s3, test::Trailer(4)}),
+         {},
+         " (846 bytes):\n"
+         "  No place where the walk found no known id.\n"
+         "  Sequence 1 at 0 (0x0), 389 bytes, 17 tracks (its header claims 17): kept in the FIXED "
+         "file.\n"
+         "  Trailer chunk at 389 (0x185): claims 16 bytes, 24 bytes copied.\n"
+         "  Not examined: 433 bytes after the trailer chunk, from 413 (0x19D) to the end of the "
+         "file.\n"
+         "  Totals: 1 sequence kept, 0 dropped; 0 places of damage; 0 bytes stepped over.\n",
+         {{"/exit_status", 0}, {"/not_examined", {{"offset", 413}, {"length", 433}}}}},
+        {"length past the end.mfb",
+         Cat({s1, test::Header(), test::ChunkWithLength("MTrk", 0xFFFFFFFFu, test::Filler(4)),
+              Bytes(s3.begin() + 14, s3.end()), test::Trailer()}),
+         {},
+         " (846 bytes):\n"
+         "  Past the end of the file, at 4294967706 (0x10000019A): the MTrk chunk at 403 (0x193) "
+         "claims 4294967295 bytes, 4294966860 bytes more than the file holds. A scan from 404 "
+         "(0x194) found the next id at 415 (0x19F): the length is damaged, 4294967291 bytes too "
+         "long.\n"
+         "  Sequence 1 at 0 (0x0), 389 bytes, 17 tracks (its header claims 17): kept in the FIXED "
+         "file.\n"
+         "  Sequence 2 at 389 (0x185), 433 bytes, 18 tracks (its header claims 17): dropped, "
+         "saved as \"FOLDERsmf_2.mid\".\n"
+         "  Trailer chunk at 822 (0x336): claims 16 bytes, 24 bytes copied.\n"
+         "  Totals: 1 sequence kept, 1 dropped; 1 place of damage; 0 bytes stepped over.\n",
+         {{"/damage/0/at", 4294967706},
+          {"/damage/0/meaning", "length_past_end"},
+          {"/damage/0/claimed_length", 4294967295},
+          {"/damage/0/found", 415},
+          {"/damage/0/bytes_stepped_over", 0},
+          {"/damage/0/bytes_too_long", 4294967291},
+          {"/walk_end/how", "trailer"}}},
+        {"cut short.mfb",
+         Cat({s1, test::Header(), test::ChunkWithLength("MTrk", 0xFFFFFFFFu, test::Filler(4))}),
+         {},
+         " (415 bytes):\n"
+         "  No place where the walk found no known id.\n"
+         "  The walk ended: the MTrk chunk at 403 (0x193) claims 4294967295 bytes, 4294967291 "
+         "bytes more than the file holds: the file is cut short or the length is damaged.\n"
+         "  Sequence 1 at 0 (0x0), 389 bytes, 17 tracks (its header claims 17): kept in the FIXED "
+         "file.\n"
+         "  Sequence 2 at 389 (0x185), 26 bytes, 1 track (its header claims 17), no trailer chunk "
+         "follows: dropped, saved as \"FOLDERsmf_2.mid\".\n"
+         "  No trailer chunk.\n"
+         "  Totals: 1 sequence kept, 1 dropped; 0 places of damage; 0 bytes stepped over.\n",
+         {{"/damage", json::array()},
+          {"/walk_end", {{"how", "past_end"}, {"at", 4294967706}, {"chunk", 403}}}}},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder own;
+        const std::string input = own.Write(c.name, c.image);
+        std::string report = c.report;
+        for (auto at = report.find("FOLDER"); at != std::string::npos; at = report.find("FOLDER"))
+            report.replace(at, 6, own.Path());
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--report");
+        args.push_back(input);
+        EXPECT_EQ(ReportPart(RunCliWith(args).out), "Damage report of " + input + report) << c.name;
+
+        args.front() = "--json";
+        const auto lines = JsonLines(RunCliWith(args).out);
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        for (const auto& [pointer, value] : c.fields) {
+            EXPECT_EQ(lines[0].value(json::json_pointer(pointer), json()), value)
+                << c.name << ' ' << pointer;
+        }
+        if (std::none_of(c.fields.begin(), c.fields.end(), [](const auto& entry) {
+                return entry.first == std::string("/not_examined");
+            })) {
+            EXPECT_TRUE(lines[0]["not_examined"].is_null()) << c.name;
+        }
     }
 }
 
@@ -214,6 +352,7 @@ TEST_F(ReportTest, JsonLineFieldByField) {
                     {"length", length},
                     {"tracks", tracks},
                     {"header_tracks", 17},
+                    {"header_missing", false},
                     {"kept", kept},
                     {"ended_by_trailer", true},
                     {"files", {folder.PathOf("smf_" + std::to_string(number) + ".mid")}},
@@ -226,6 +365,7 @@ TEST_F(ReportTest, JsonLineFieldByField) {
     EXPECT_EQ(line["skipped"], json::array());
     EXPECT_EQ(line["trailer"],
               json::parse(R"({"offset": 915, "claimed_length": 300, "written_length": 28})"));
+    EXPECT_TRUE(line["not_examined"].is_null());
     EXPECT_EQ(line["totals"],
               json::parse(R"({"kept": 2, "dropped": 1, "damage": 3, "bytes_stepped_over": 42})"));
     ExpectClaimedFilesExist(line);

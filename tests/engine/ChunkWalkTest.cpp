@@ -110,17 +110,12 @@ TEST(ChunkWalk, EndsWithoutTrailerOrKnownId) {
     };
     const Case cases[] = {
         {"no trailer", Cat({test::Header(), test::Track()}), {{'H', 0}, {'T', 14}}},
-        {"length past the end",
-         Cat({test::Header(), test::ChunkWithLength("MTrk", 1000, test::Filler(4)),
-              test::Trailer()}),
+        {"length past the end, no id after the chunk's start",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 1000, test::Filler(4))}),
          {{'H', 0}, {'T', 14}}},
-        {"length with the top bit set",
-         Cat({test::Header(), test::ChunkWithLength("MTrk", 0x80000000u, test::Filler(4)),
-              test::Trailer()}),
+        {"length ending exactly at the end, then nothing",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 6, test::Filler(6))}),
          {{'H', 0}, {'T', 14}}},
-        {"largest length",
-         Cat({test::ChunkWithLength("MTrk", 0xFFFFFFFFu, {}), test::Trailer()}),
-         {{'T', 0}}},
         {"only foreign bytes", test::Filler(100), {}},
         {"one byte", {'M'}, {}},
         {"header cut short", {'M', 'T', 'h', 'd', 0, 0}, {{'H', 0}}},
@@ -128,6 +123,36 @@ TEST(ChunkWalk, EndsWithoutTrailerOrKnownId) {
         {"length lands two bytes before the end",
          Cat({test::Header(), test::Chunk("MTrk", test::Filler(4)), {'M', 'T'}}),
          {{'H', 0}, {'T', 14}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Walk(c.image), c.calls) << c.what;
+    }
+}
+
+// A length past the end is damage like one that points at no id, unless
+// nothing known follows: then the file is cut short and the walk ends.
+TEST(ChunkWalk, LengthPastTheEndScansForTheNextId) {
+    struct Case {
+        const char* what;
+        Bytes image;
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {"past the end",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 1000, test::Filler(4)),
+              test::Trailer()}),
+         {{'H', 0}, {'T', 14}, {'P', 26}}},
+        {"the top bit set",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 0x80000000u, test::Filler(4)),
+              test::Track(), test::Trailer()}),
+         {{'H', 0}, {'T', 14}, {'T', 26}, {'P', 46}}},
+        {"the largest length, at the start",
+         Cat({test::ChunkWithLength("MTrk", 0xFFFFFFFFu, {}), test::Trailer()}),
+         {{'T', 0}, {'P', 8}}},
+        {"the next id found, then the end without a trailer",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 500, test::Filler(3)), test::Track(),
+              test::Filler(2)}),
+         {{'H', 0}, {'T', 14}, {'T', 25}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Walk(c.image), c.calls) << c.what;
@@ -184,6 +209,16 @@ TEST(ChunkWalkObserver, HearsHowAWalkWithoutTrailerEnds) {
         {"length past the end",
          Cat({test::Header(), test::ChunkWithLength("MTrk", 1000, test::Filler(4))}),
          {"start 26", "chunk MThd@0 claims 6", "chunk MTrk@14 claims 1000", "end past-image 1022"}},
+        {"largest length: the true place, unclamped",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 0xFFFFFFFFu, test::Filler(4))}),
+         {"start 26", "chunk MThd@0 claims 6", "chunk MTrk@14 claims 4294967295",
+          "end past-image 4294967317"}},
+        {"length past the end, then a trailer",
+         Cat({test::Header(), test::ChunkWithLength("MTrk", 0xFFFFFFF0u, test::Filler(4)),
+              test::Trailer(0)}),
+         {"start 34", "chunk MThd@0 claims 6", "chunk MTrk@14 claims 4294967280",
+          "damage at 4294967302 after MTrk@14 claims 4294967280 scan 15 found 26 past-end",
+          "chunk MPly@26 claims 0", "end trailer 26"}},
         {"header cut short",
          Cat({test::Header(), {'M', 'T', 'r', 'k', 0, 0}}),
          {"start 20", "chunk MThd@0 claims 6", "chunk MTrk@14 claims none", "end header-cut 14"}},

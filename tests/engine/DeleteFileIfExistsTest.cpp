@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ChunkBuilder.h"
 #include "PathParts.h"
+#include "RecordingDisplay.h"
+#include "RepairRun.h"
 #include "TempFolder.h"
 
 namespace seqwright {
@@ -27,6 +30,32 @@ TEST(DeleteFileIfExists, PassesOverWhatIsNoOrdinaryFile) {
     MFB::DeleteFileIfExists(folder.PathOf("missing.mfb"));
     MFB::DeleteFileIfExists("");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dir.mfb"}));
+}
+
+// Attributes and modes belong to the file, so to every name of it: removing
+// one name leaves the other's as they were, and the repair that clears an
+// older FIXED file so does too.
+TEST(DeleteFileIfExists, AnotherNameOfTheFileKeepsItsMode) {
+    test::TempFolder folder;
+    const std::string archive = folder.Write("archive.txt", {1, 2, 3});
+    stdfs::permissions(test::FromUtf8(archive), stdfs::perms::owner_read);
+    const auto readOnly = [&] {
+        return (stdfs::status(test::FromUtf8(archive)).permissions() & stdfs::perms::owner_write) ==
+               stdfs::perms::none;
+    };
+    stdfs::create_hard_link(test::FromUtf8(archive), test::FromUtf8(folder.PathOf("x.mfb")));
+    MFB::DeleteFileIfExists(folder.PathOf("x.mfb"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"archive.txt"});
+    EXPECT_TRUE(readOnly());
+
+    const std::string input =
+        folder.Write("s.mfb", test::Cat({test::Sequence(17), test::Trailer()}));
+    stdfs::create_hard_link(test::FromUtf8(archive), test::FromUtf8(folder.PathOf("s FIXED.mfb")));
+    test::RecordingDisplay display;
+    ASSERT_TRUE(RepairFile(input, display).ok);
+    EXPECT_TRUE(readOnly());
+    EXPECT_EQ(test::ReadBytes(archive), (test::Bytes{1, 2, 3}));
+    EXPECT_EQ(stdfs::hard_link_count(test::FromUtf8(archive)), 1u);
 }
 
 }  // namespace

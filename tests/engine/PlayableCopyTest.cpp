@@ -251,6 +251,9 @@ TEST(Salvage, EventRules) {
         {"real-time byte", Cat({note, {0x00, 0xF8}, Eot()}), 4, false},
         {"tempo of 2 bytes", Cat({note, {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, Eot()}), 4, false},
         {"key of 8 sharps", Cat({note, {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, Eot()}), 4, false},
+        {"time signature over 128", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x07, 0x18, 0x08}, Eot()}), 16, true},
+        {"time signature over 2 to the 8", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x08, 0x18, 0x08}, Eot()}), 4, false},
+        {"time signature over 2 to the 29", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x1D, 0x18, 0x08}, Eot()}), 4, false},
         {"sysex byte above 0x7F", Cat({note, {0x00, 0xF0, 0x02, 0x90, 0xF7}, Eot()}), 4, false},
         {"End of Track with data", Cat({note, {0x00, 0xFF, 0x2F, 0x01, 0x00}}), 4, false},
         {"program change in running status", Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}), 9, true},
@@ -295,17 +298,19 @@ TEST(Salvage, EventsReadPastTheClaimedEndOnlyToAnEndOfTrackBeforeTheNextChunk) {
     EXPECT_EQ(salvaged.account.foreignBytes, 3);
 }
 
-TEST(Salvage, HeaderCountsAtMost65535Tracks) {
+// MIDI readers take the header's count as signed: beyond 32767 they see none.
+TEST(Salvage, CopyHoldsAtMost32767Tracks) {
     Bytes sequence = test::MidiHeader(0);
     SequenceLayout layout;
     const Bytes empty = test::Chunk("MTrk", Eot());
-    for (int t = 0; t < 65537; ++t) {
+    for (int t = 0; t < 32769; ++t) {
         layout.tracks.push_back(static_cast<std::int32_t>(sequence.size()));
         sequence.insert(sequence.end(), empty.begin(), empty.end());
     }
     const SalvagedSequence salvaged = SalvageSequence(sequence, layout, 0);
-    EXPECT_EQ(salvaged.account.tracks.size(), 65535u);
+    EXPECT_EQ(salvaged.account.tracks.size(), 32767u);
     EXPECT_EQ(salvaged.account.tracksLeftOut, 2);
+    EXPECT_EQ(salvaged.bytes.size(), 14u + 32767 * empty.size());
     EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "");
 }
 

@@ -101,8 +101,8 @@ TEST_F(ProtectedInputsTest, FixedPathThatIsAnInputFailsBeforeAnythingChanges) {
         EXPECT_EQ(recorder.skipped,
                   std::vector<std::string>{"fixed 0 " + Fixed() + ": it is " + c.reason});
         ExpectInputsUnchanged();
-        EXPECT_TRUE(
-            stdfs::equivalent(test::FromUtf8(Fixed()), test::FromUtf8(c.linkToInput ? input : other)));
+        EXPECT_TRUE(stdfs::equivalent(test::FromUtf8(Fixed()),
+                                      test::FromUtf8(c.linkToInput ? input : other)));
         EXPECT_FALSE(folder->Exists("smf_2.mid"));
         EXPECT_TRUE(display.events.empty());
     }
@@ -127,7 +127,8 @@ TEST_F(ProtectedInputsTest, SequenceFileThatIsAnInputIsSkipped) {
         Link(c.linkToInput ? input : other, "smf_2.mid");
         const RepairResult result = Repair();
         ASSERT_TRUE(result.ok) << result.failure;
-        EXPECT_EQ(display.notices, (std::vector<std::string>{Smf2Skipped(c.reason), kDroppedWithoutFile}));
+        EXPECT_EQ(display.notices,
+                  (std::vector<std::string>{Smf2Skipped(c.reason), kDroppedWithoutFile}));
         EXPECT_EQ(recorder.skipped,
                   std::vector<std::string>{"sequence 2 " + Smf2() + ": it is " + c.reason});
         ExpectInputsUnchanged();
@@ -147,6 +148,49 @@ TEST_F(ProtectedInputsTest, LaterInputNamedLikeASequenceFileIsReadUnchanged) {
     options.protectedPaths = {};
     ASSERT_TRUE(Repair().ok);
     EXPECT_EQ(test::ReadBytes(later), test::Sequence(16, 2));
+}
+
+// Within one batch an output that a repair of an earlier input wrote stays
+// that repair's result: a later sequence file of that name is skipped, and a
+// later FIXED file of that name stops its repair before anything changes.
+TEST_F(ProtectedInputsTest, OutputsOfAnEarlierInputAreNeverReplaced) {
+    options.observers = {};
+    const RepairResult first = Repair();
+    ASSERT_TRUE(first.ok) << first.failure;
+    ASSERT_EQ(first.outputs.size(), 2u);  // smf_2.mid, then the FIXED file
+    for (const auto& output : first.outputs) options.earlierOutputs.push_back({output, "a.mfb"});
+    options.observers = {&recorder};
+    const std::string earlier = "an output this command wrote for \"a.mfb\"";
+
+    const Bytes later = Cat({test::Sequence(17, 3), test::Sequence(5, 4), test::Trailer()});
+    display = {};
+    const std::string b = folder->Write("b.mfb", later);
+    const RepairResult second = RepairFile(b, display, options);
+    ASSERT_TRUE(second.ok) << second.failure;
+    EXPECT_EQ(display.notices,
+              (std::vector<std::string>{
+                  "Sequence 2 was not saved as \"" + Smf2() + "\": that file is " + earlier +
+                      ", which it does not replace.",
+                  "Error found in chunk 2; only 5 tracks. Sequence will be deleted from FIXED "
+                  "file."}));
+    EXPECT_EQ(recorder.skipped,
+              std::vector<std::string>{"sequence 2 " + Smf2() + ": it is " + earlier});
+    EXPECT_EQ(test::ReadBytes(Smf2()), test::Sequence(16, 2));
+    EXPECT_TRUE(second.outputs.size() == 1 &&
+                second.outputs[0].SameAs(fs::IdentityOfFile(folder->PathOf("b FIXED.mfb"))));
+
+    // "a.bak" has the FIXED name of "a.mfb".
+    display = {};
+    recorder.skipped.clear();
+    const RepairResult third = RepairFile(folder->Write("a.bak", later), display, options);
+    EXPECT_FALSE(third.ok);
+    EXPECT_EQ(third.failure,
+              "The FIXED file \"" + Fixed() + "\" is " + earlier + "; nothing was written.");
+    EXPECT_EQ(recorder.skipped,
+              std::vector<std::string>{"fixed 0 " + Fixed() + ": it is " + earlier});
+    EXPECT_EQ(test::ReadBytes(Fixed()), kept);
+    EXPECT_EQ(test::ReadBytes(Smf2()), test::Sequence(16, 2));
+    EXPECT_TRUE(display.events.empty());
 }
 
 #ifndef _WIN32

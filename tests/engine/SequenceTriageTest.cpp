@@ -27,11 +27,21 @@ class SequenceTriageTest : public ::testing::Test {
     Bytes SequenceFile(int n) const {
         return test::ReadBytes(folder.PathOf("smf_" + std::to_string(n) + ".mid"));
     }
+    std::string HeaderlessNotice() const { return HeaderlessNoticeIn(folder); }
+    static std::string HeaderlessNoticeIn(const test::TempFolder& in) {
+        return "Error found in chunk 0; no header chunk. Sequence will be deleted from FIXED "
+               "file but will be retained as file \"" +
+               fs::PathForNotice(in.PathOf("smf_0.mid")) + "\"";
+    }
     std::string DroppedNotice(int chunk, int tracks, int file) const {
+        return DroppedNoticeIn(folder, chunk, tracks, file);
+    }
+    static std::string DroppedNoticeIn(const test::TempFolder& in, int chunk, int tracks,
+                                       int file) {
         return "Error found in chunk " + std::to_string(chunk) + "; only " +
                std::to_string(tracks) +
                " tracks. Sequence will be deleted from FIXED file but will be retained as file \"" +
-               fs::PathForNotice(folder.PathOf("smf_" + std::to_string(file) + ".mid")) + "\"";
+               fs::PathForNotice(in.PathOf("smf_" + std::to_string(file) + ".mid")) + "\"";
     }
 
     test::TempFolder folder;
@@ -92,12 +102,51 @@ TEST_F(SequenceTriageTest, MoreThanSeventeenTracksIsDroppedToo) {
     EXPECT_EQ(Fixed(), trailer);  // all dropped: the trailer alone, at offset 0
 }
 
-TEST_F(SequenceTriageTest, BytesBeforeFirstHeaderReachNoOutput) {
-    display.ticked = true;
-    ASSERT_TRUE(Repair(Cat({test::Track(), test::Filler(9), s1, trailer})).ok);
-    EXPECT_EQ(Fixed(), Cat({s1, trailer}));
-    EXPECT_EQ(SequenceFile(1), s1);
-    EXPECT_FALSE(folder.Exists("smf_2.mid"));
+// Track chunks before the first header chunk are a sequence that lost its
+// header: sequence 0, from the first of them, never in the FIXED file.
+// Foreign bytes alone there reach no output. The later sequences keep their
+// numbers and counts.
+TEST_F(SequenceTriageTest, TrackChunksBeforeFirstHeaderAreSequenceZero) {
+    Bytes spoilt = test::Sequence(17, 4);
+    spoilt[0] = 'X';
+    const Bytes tracks = Cat({test::Track(), test::Filler(9), test::Track()});
+    struct Case {
+        const char* what;
+        Bytes before;
+        Bytes sequenceZero;  // empty: none
+    };
+    const Case cases[] = {
+        {"foreign bytes alone", test::Filler(9), {}},
+        {"track chunks", tracks, tracks},
+        {"foreign bytes, then track chunks", Cat({test::Filler(5), tracks}), tracks},
+        {"a first header with a spoilt id", spoilt, Bytes(spoilt.begin() + 14, spoilt.end())},
+    };
+    for (const Case& c : cases) {
+        for (const bool ticked : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (ticked ? ", Create 1-SEQ" : ""));
+            test::TempFolder own;
+            test::RecordingDisplay shown;
+            shown.ticked = ticked;
+            const std::string path = own.Write("song.mfb", Cat({c.before, s1, s2, trailer}));
+            const RepairResult result = RepairFile(path, shown);
+            ASSERT_TRUE(result.ok) << result.failure;
+            const bool zero = !c.sequenceZero.empty();
+            EXPECT_EQ(test::ReadBytes(own.PathOf("song FIXED.mfb")), Cat({s1, trailer}));
+            EXPECT_EQ(own.Exists("smf_0.mid"), zero);
+            if (zero) {
+                EXPECT_EQ(test::ReadBytes(own.PathOf("smf_0.mid")), c.sequenceZero);
+            }
+            EXPECT_EQ(own.Exists("smf_1.mid"), ticked);
+            EXPECT_EQ(test::ReadBytes(own.PathOf("smf_2.mid")), s2);
+            std::vector<std::string> notices;
+            if (zero) notices.push_back(HeaderlessNoticeIn(own));
+            notices.push_back(DroppedNoticeIn(own, 2, 16, 2));
+            EXPECT_EQ(shown.notices, notices);
+            EXPECT_EQ(result.headerCount, 2);
+            EXPECT_EQ(result.trackCount, 16);
+            EXPECT_EQ(result.droppedCount, zero ? 2 : 1);
+        }
+    }
 }
 
 TEST_F(SequenceTriageTest, ForeignBytesInsideSequenceStayWithIt) {
@@ -144,12 +193,22 @@ TEST_F(SequenceTriageTest, NoTrailerSavesTheOpenSequenceAndSaysSo) {
 }
 
 TEST_F(SequenceTriageTest, NoTrailerAndNoHeaderLeavesFixedEmpty) {
-    const RepairResult result = Repair(Cat({test::Track(), test::Filler(40)}));
+    const RepairResult result = Repair(test::Filler(40));
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(Fixed().empty());
     EXPECT_EQ(display.notices,
               (std::vector<std::string>{"No trailer chunk found. The FIXED file is empty."}));
-    EXPECT_FALSE(folder.Exists("smf_1.mid"));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"song FIXED.mfb", "song.mfb"}));
+
+    // Track chunks and no header: still sequence 0, from the first of them.
+    const Bytes tracks = Cat({test::Track(), test::Filler(40)});
+    display.notices.clear();
+    ASSERT_TRUE(Repair(Cat({test::Filler(3), tracks})).ok);
+    EXPECT_TRUE(Fixed().empty());
+    EXPECT_EQ(SequenceFile(0), tracks);
+    EXPECT_EQ(display.notices,
+              (std::vector<std::string>{HeaderlessNotice(),
+                                        "No trailer chunk found. The FIXED file is empty."}));
 }
 
 TEST_F(SequenceTriageTest, StatusTextCountsAsTheWalkGoes) {

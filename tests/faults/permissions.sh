@@ -90,9 +90,24 @@ chmod 444 "$work/noseq/smf_1.mid"
 own "$work/noseq"
 run_cli "$work/noseq/a.mfb"
 expect_failure "sequence file" "$work/noseq/a.mfb" \
-    "Could not create the sequence file \"$work/noseq/smf_1.mid\": Permission denied. The repair was stopped and the incomplete FIXED file removed."
+    "Could not create the sequence file \"$work/noseq/smf_1.mid\": a read-only file of that name is in the way. The repair was stopped and the incomplete FIXED file removed."
 [ "$(cat "$work/noseq/smf_1.mid")" = kept ] || fail "read-only sequence file: it changed"
 [ "$(ls "$work/noseq" | wc -l)" -eq 3 ] || fail "read-only sequence file: files were left: $(ls "$work/noseq")"
+
+# 5. An older FIXED file that is a second name of the user's own read-only
+#    file: the name goes, the file keeps its mode.
+mkdir "$work/linked"
+write_mfb "$work/linked/s.mfb"
+cp "$work/linked/s.mfb" "$work/linked/s.mfb.orig"
+printf 'archive' >"$work/linked/archive.txt"
+chmod 444 "$work/linked/archive.txt"
+ln "$work/linked/archive.txt" "$work/linked/s FIXED.mfb"
+own "$work/linked"
+run_cli "$work/linked/s.mfb"
+[ "$status" -eq 0 ] || fail "linked FIXED: exit status $status, not 0: $err"
+[ "$(stat -c %a "$work/linked/archive.txt")" = 444 ] || fail "linked FIXED: archive.txt became $(stat -c %a "$work/linked/archive.txt")"
+[ "$(stat -c %h "$work/linked/archive.txt")" = 1 ] || fail "linked FIXED: the second name stayed"
+cmp -s "$work/linked/s.mfb" "$work/linked/s.mfb.orig" || fail "linked FIXED: the input changed"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures permission check(s) failed"

@@ -88,6 +88,21 @@ for how in closed full broken; do
     diff -r "$work/reference" "$work/$how" >/dev/null || fail "$how: the files differ from a run with a good output"
 done
 
+# The help and the version repair nothing: a failure to write them says
+# only that.
+for option in --help --version; do
+    what="the ${option#--}"
+    status=0
+    "${runner[@]}" "$cli" "$option" >/dev/full 2>"$work/err" || status=$?
+    err=$(cat "$work/err")
+    [ "$status" -eq 2 ] || fail "$option: exit status $status, not 2"
+    case "$err" in
+        "seqwright-cli: could not write $what to standard output: "*) ;;
+        *) fail "$option: stderr does not say that $what could not be written: $err" ;;
+    esac
+    case "$err" in *repair*) fail "$option: stderr speaks of repairs: $err" ;; esac
+done
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures standard output check(s) failed"
     exit 1

@@ -95,7 +95,7 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
     Expected e;
     Bytes fixed;
     std::size_t sequenceStart = 0;
-    std::vector<std::size_t> tracks;
+    std::vector<std::size_t> tracks;  // before the first header: sequence 0's
     int sequenceNumber = 0;
     int asked = 0;
     auto sequenceFile = [&] { return InFolder("smf_" + std::to_string(sequenceNumber) + ".mid"); };
@@ -116,6 +116,18 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
         }
     };
 
+    // Track chunks before any header chunk: from the first of them on.
+    auto saveSequenceZero = [&](std::size_t end) {
+        const std::string path = InFolder("smf_0.mid");
+        e.files[path] = Bytes(image.begin() + tracks.front(), image.begin() + end);
+        e.sequences[path] = {tracks.front(), end, tracks};
+        e.noticeStarts.push_back("Error found in chunk 0; no header chunk.");
+    };
+    auto scan = [&](std::size_t from) {
+        while (from + 4 <= image.size() && IdAt(image, from) == 0) ++from;
+        return from;
+    };
+
     std::size_t position = 0, previous = 0;
     bool trailer = false;
     for (;;) {
@@ -125,7 +137,11 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
                 ++e.trackCount;
                 tracks.push_back(position);
             } else {
-                if (e.headerCount > 0) flush(position);
+                if (e.headerCount > 0) {
+                    flush(position);
+                } else if (e.trackCount > 0) {
+                    saveSequenceZero(position);
+                }
                 sequenceStart = position;
                 tracks.clear();
                 e.trackCount = 0;
@@ -134,8 +150,15 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
             previous = position;
             if (position + 8 > image.size()) break;
             const std::uint64_t next = position + 8 + LengthAt(image, position);
-            if (next >= image.size()) break;
-            position = next;
+            if (next == image.size()) break;
+            if (next < image.size()) {
+                position = next;
+                continue;
+            }
+            // Past the end: the next id after the chunk's start, if any.
+            const std::size_t candidate = scan(previous + 1);
+            if (candidate + 4 > image.size()) break;
+            position = candidate;
         } else if (id == 3) {
             trailer = true;
             if (position > sequenceStart) flush(position);
@@ -146,14 +169,14 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
             fixed.insert(fixed.end(), image.begin() + position, image.begin() + end);
             break;
         } else {
-            std::size_t candidate = previous + 1;
-            while (candidate + 4 <= image.size() && IdAt(image, candidate) == 0) ++candidate;
+            const std::size_t candidate = scan(previous + 1);
             if (candidate + 4 > image.size()) break;
             position = candidate;
         }
     }
     if (!trailer) {
         if (e.headerCount == 0) {
+            if (e.trackCount > 0) saveSequenceZero(image.size());
             e.noticeStarts.push_back("No trailer chunk found. The FIXED file is empty.");
         } else {
             ++sequenceNumber;

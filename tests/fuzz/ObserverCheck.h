@@ -38,7 +38,8 @@ class ObserverCheck final : public RunObserver {
     }
     void OnDamage(const DamageFound& damage) override {
         Walking("damage");
-        check_(!IdAt(damage.at), "damage where an id is");
+        check_(damage.pastEnd ? damage.at > Length() : !IdAt(damage.at),
+               damage.pastEnd ? "damage past the end inside" : "damage where an id is");
         const std::int64_t from = damage.afterChunk ? damage.afterChunk->offset + 1 : 1;
         check_(damage.scanFrom == from, "scan start");
         check_((damage.afterChunk ? damage.afterChunk->offset : -1) == lastChunk_,
@@ -60,16 +61,24 @@ class ObserverCheck final : public RunObserver {
             fixedPath_ = path;
             return;
         }
-        check_(number == settled_ + 1, "file of the sequence being settled");
+        check_(number == NextNumber() || (number == 0 && !anySettled_),
+               "file of the sequence being settled");
         // A playable copy is rebuilt, not cut out: it holds at least a header chunk.
         (kind == OutputKind::Playable ? playableFiles_ : sequenceFiles_)[number] = path;
     }
     void OnSequence(const SequenceSettled& s) override {
-        check_(s.number == ++settled_, "sequence numbers in order");
+        // Sequence 0, the track chunks before the first header, comes first if at all.
+        check_(s.number == NextNumber() || (s.number == 0 && !anySettled_),
+               "sequence numbers in order");
+        check_(s.number != 0 || (!s.hasHeader && !s.kept && IdAt(s.offset)), "sequence 0");
+        settled_ = s.number;
+        anySettled_ = true;
         check_(s.offset == nextOffset_ || nextOffset_ == 0, "sequences follow one another");
         check_(s.offset >= 0 && s.length > 0 && s.offset + std::int64_t{s.length} <= Length(),
                "sequence inside the image");
-        check_(s.kept == (s.tracks == 17 && s.endedByTrailer), "kept exactly with 17 tracks");
+        check_(s.kept == (s.number != 0 && s.tracks == 17 && s.endedByTrailer),
+               "kept exactly with 17 tracks");
+        check_(!s.headerTracks || s.hasHeader, "a header count without a header");
         nextOffset_ = s.offset + s.length;
         settledLengths_[s.number] = s.length;
         if (s.kept) keptBytes_ += s.length;
@@ -106,6 +115,7 @@ class ObserverCheck final : public RunObserver {
         return std::memcmp(id, "MTrk", 4) == 0 || std::memcmp(id, "MThd", 4) == 0 ||
                std::memcmp(id, "MPly", 4) == 0;
     }
+    std::int32_t NextNumber() const { return settled_ + 1; }
     void Walking(const char* what) const {
         check_(started_ && !ended_, std::string(what) + " outside the walk");
     }
@@ -114,7 +124,8 @@ class ObserverCheck final : public RunObserver {
     Check check_;
     bool started_ = false, ended_ = false, fixed_ = false, trailer_ = false;
     std::int64_t lastChunk_ = -1;
-    std::int32_t settled_ = 0;
+    std::int32_t settled_ = 0;  // the number of the last sequence settled
+    bool anySettled_ = false;
     std::int64_t nextOffset_ = 0;
     std::int64_t keptBytes_ = 0;
     std::map<std::int32_t, std::string> sequenceFiles_;

@@ -42,18 +42,32 @@ import mido
 
 bad = 0
 for path in sys.argv[1:]:
+    with open(path, "rb") as copy:
+        counted = int.from_bytes(copy.read(12)[10:12], "big")
     try:
-        mido.MidiFile(path)
+        tracks = len(mido.MidiFile(path).tracks)
     except Exception as error:
         bad += 1
         print(f"mido cannot read {path}: {type(error).__name__}: {error}", file=sys.stderr)
+        continue
+    if tracks != counted:
+        bad += 1
+        print(f"mido reads {tracks} of the {counted} tracks of {path}", file=sys.stderr)
 sys.exit(1 if bad else 0)
 PY
 for copy in "${copies[@]}"; do
     # midicsv says what it dislikes on standard error, and not always with a
     # status; over a damaged file it can loop for good.
-    if ! timeout 10 midicsv "$copy" >/dev/null 2>"$work/midicsv.err" || [ -s "$work/midicsv.err" ]; then
+    if ! timeout 10 midicsv "$copy" >"$work/midicsv.csv" 2>"$work/midicsv.err" || [ -s "$work/midicsv.err" ]; then
         echo "midicsv cannot read $copy: $(cat "$work/midicsv.err")" >&2
+        failed=1
+        continue
+    fi
+    # Every track the header counts, as midicsv reads the count.
+    counted=$(od -An -tu1 -j10 -N2 "$copy" | awk '{ print $1 * 256 + $2 }')
+    read_tracks=$(grep -c ', Start_track$' "$work/midicsv.csv" || true)
+    if [ "$read_tracks" -ne "$counted" ]; then
+        echo "midicsv reads $read_tracks of the $counted tracks of $copy" >&2
         failed=1
     fi
 done

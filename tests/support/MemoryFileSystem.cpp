@@ -78,19 +78,6 @@ bool IsOrdinaryFile(const std::string& path) {
     return file != nullptr && !file->folder && !file->hidden;
 }
 
-bool SetArchiveOnly(const std::string& path) {
-    memfs::File* file = FindMutable(path);
-    if (file == nullptr) return false;
-    file->readOnly = false;
-    file->hidden = false;
-    return true;
-}
-
-bool IsFolder(const std::string& path) {
-    const memfs::File* file = memfs::Find(path);
-    return file != nullptr && file->folder;
-}
-
 bool RemoveFile(const std::string& path) {
     if (Listed(TheVolume().undeletable, path)) return false;
     const memfs::File* file = memfs::Find(path);
@@ -99,11 +86,28 @@ bool RemoveFile(const std::string& path) {
     return true;
 }
 
+// As on Windows, of a file with one name: archive alone, even when the
+// deletion then fails.
+bool RemoveClearingReadOnly(const std::string& path) {
+    memfs::File* file = FindMutable(path);
+    if (file == nullptr) return false;
+    file->readOnly = false;
+    file->hidden = false;
+    return RemoveFile(path);
+}
+
+bool IsFolderEntry(const std::string& path) {
+    const memfs::File* file = memfs::Find(path);
+    return file != nullptr && file->folder;
+}
+
 bool CanReplace(const std::string& path, std::string& reason) {
     if (!Listed(TheVolume().undeletable, path)) return true;
     reason = "the file is in use";
     return false;
 }
+
+std::size_t NameLimit(const std::string&) { return 255; }
 
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
     for (const auto& [path, file] : TheVolume().files) {
@@ -220,6 +224,11 @@ std::size_t NativeFile::CopyFrom(const InputImage& image, std::int64_t fromOffse
     if (volume.spaceLeft) *volume.spaceLeft -= count;
     volume.copied += count;
     return static_cast<std::size_t>(count);
+}
+
+FileIdentity NativeFile::Identity() const {
+    if (handle_ == kNoHandle) return {};
+    return IdentityOfFile(Handles()[static_cast<std::size_t>(handle_)]);
 }
 
 bool NativeFile::Close(std::string&) {

@@ -118,6 +118,18 @@ std::vector<PlayableCase> PlayableCases() {
                          "tracks 17; cut 9 at " + At(ninth + 8 + track.eventEnds[5])});
     }
     {
+        // 2 to the 29th, which mido takes for no power of 2: the conductor
+        // track is cut before it.
+        const MidiTrackData& conductor = kSecond.tracks[0];
+        const std::size_t first = TrackOffset(kSecond, 0);
+        Bytes second = intact;
+        second[first + 8 + conductor.eventEnds[1] - 3] = 29;
+        std::vector<Bytes> copied = tracks;
+        copied[0] = ClosedAt(conductor, conductor.eventEnds[0]);
+        cases.push_back({"a time signature beyond any note value", Between(second), CopyOf(copied),
+                         "tracks 17; cut 1 at " + At(first + 8 + conductor.eventEnds[0])});
+    }
+    {
         MidiSequence second = kSecond;
         second.header = MidiHeader(17, 0);
         cases.push_back({"division 0", Between(second.Joined()), intact, "tracks 17; division replaced"});

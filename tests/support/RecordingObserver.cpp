@@ -36,7 +36,8 @@ void RecordingObserver::OnChunk(const ChunkMet& met) { events.push_back("chunk "
 void RecordingObserver::OnDamage(const DamageFound& damage) {
     events.push_back("damage at " + std::to_string(damage.at) + " after " +
                      (damage.afterChunk ? MetText(*damage.afterChunk) : "none") + " scan " +
-                     std::to_string(damage.scanFrom) + " found " + Or(damage.found));
+                     std::to_string(damage.scanFrom) + " found " + Or(damage.found) +
+                     (damage.pastEnd ? " past-end" : ""));
 }
 
 void RecordingObserver::OnWalkEnd(WalkEnd how, std::int64_t position) {

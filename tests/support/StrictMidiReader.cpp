@@ -69,6 +69,9 @@ void CheckMeta(Cursor& in, std::uint8_t type, std::span<const std::uint8_t> data
         in.Fail("key signature out of range");
     if (type == 0x54 && (data[1] > 59 || data[2] > 59 || data[4] > 99))
         in.Fail("SMPTE offset out of range");
+    // mido computes 2 to this power and takes its logarithm back: above 7 it
+    // may come back as no whole number.
+    if (type == 0x58 && data[1] > 7) in.Fail("time signature denominator above 128");
 }
 
 // Reads a track's data to its End of Track; returns its events.
@@ -131,6 +134,8 @@ std::string ReadStrictly(std::span<const std::uint8_t> bytes, StrictFile* file) 
         read.division = static_cast<int>(in.Number(2, "header"));
         if (read.format > 2) in.Fail("format above 2");
         if (read.format == 0 && tracks != 1) in.Fail("format 0 with other than one track");
+        // mido and midicsv read the count as signed.
+        if (tracks > 32767) in.Fail("more than 32767 tracks");
         if (read.division == 0) in.Fail("division 0");
         for (std::uint32_t t = 0; t < tracks; ++t) {
             const std::size_t start = bytes.size() - in.Left();

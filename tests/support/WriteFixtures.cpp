@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ChunkBuilder.h"
+#include "MidiBuilder.h"
 #include "PlayableCases.h"
 #include "TempFolder.h"
 
@@ -49,6 +50,16 @@ int main(int argc, char** argv) {
     }
     playable.emplace_back("playable real-looking.mfb", RealLookingDamagedFile());
     if (!seeds) {
+        // Real tracks that lost their header chunk (sequence 0), and more
+        // tracks than MIDI readers count; too large for a fuzz seed.
+        const Bytes real = RealSequence(17, 2).Joined();
+        playable.emplace_back(
+            "playable tracks before the first header.mfb",
+            Cat({Bytes(real.begin() + 14, real.end()), RealSequence(17, 3).Joined(), Trailer()}));
+        Bytes many = MidiHeader(17);
+        const Bytes empty = Chunk("MTrk", {0x00, 0xFF, 0x2F, 0x00});
+        for (int t = 0; t < 32770; ++t) many.insert(many.end(), empty.begin(), empty.end());
+        playable.emplace_back("playable 32770 tracks.mfb", Cat({many, Trailer()}));
         for (const auto& fixture : fixtures) WriteBytes(folder + fixture.name, fixture.bytes);
         for (const auto& [name, bytes] : playable) WriteBytes(folder + name, bytes);
         return 0;

@@ -66,7 +66,7 @@ async function bundle(entry, format) {
         bundle: true,
         format,
         minify: true,
-        target: 'es2020',
+        target: 'es2022',
         write: false,
         logLevel: 'warning',
         legalComments: 'none',
@@ -79,7 +79,7 @@ async function bundle(entry, format) {
 async function minifiedScript(path) {
     const result = await esbuild.transform(readFileSync(path, 'utf8'), {
         minify: true,
-        target: 'es2020',
+        target: 'es2022',
         legalComments: 'none',
     });
     return result.code;
