@@ -52,7 +52,7 @@ export function marksFor(findings, fileLength, width) {
 function markLabel(mark, findings) {
   const finding = findings[mark.owner];
   // A place of damage is told in the report's own words, offsets and all.
-  let text = finding.kind === 'damage'
+  let text = finding.kind === 'damage' || finding.kind === 'unexamined'
     ? `${finding.what}: ${finding.details}`
     : `${finding.what}, ${FATE_NAMES[finding.fate]}: ${offsetText(finding.start)} to ${offsetText(finding.end)}, ` +
       `${bytesText(finding.end - finding.start)}.`;

@@ -14,7 +14,7 @@ function chunkText(damage) {
   return text;
 }
 
-function damageDetails(damage) {
+function damageDetails(damage, fileLength) {
   const where = `No known id at ${offsetText(damage.at)}: `;
   const scan = `A scan from ${offsetText(damage.scan_from)}`;
   const found = damage.found === null ? '' : offsetText(damage.found);
@@ -25,6 +25,10 @@ function damageDetails(damage) {
     case 'length_too_long':
       return `${where}${chunkText(damage)}. ${scan} found the next id at ${found}, before that place: ` +
         `the length is ${bytesText(damage.bytes_too_long)} too long.`;
+    case 'length_past_end':
+      return `Past the end of the file, at ${offsetText(damage.at)}: ${chunkText(damage)}, ` +
+        `${bytesText(damage.at - fileLength)} more than the file holds. ${scan} found the next id at ${found}: ` +
+        `the length is damaged, ${bytesText(damage.bytes_too_long)} too long.`;
     case 'length_too_short_or_foreign_bytes':
       return `${where}${chunkText(damage)}. ${scan} found the next id at ${found}, after that place: ` +
         `the length is too short or foreign bytes follow the chunk; ${bytesText(damage.bytes_stepped_over)} stepped over.`;
@@ -42,6 +46,7 @@ function damageStretch(damage, fileLength) {
     case 'foreign_bytes_at_start':
       return [0, damage.found];
     case 'length_too_long':
+    case 'length_past_end':
       return [damage.after_chunk, damage.found];
     case 'length_too_short_or_foreign_bytes':
       return [damage.at, damage.found];
@@ -61,7 +66,8 @@ function sequenceFate(sequence) {
 
 function sequenceDetails(sequence) {
   const tracks = `${sequence.tracks} ${sequence.tracks === 1 ? 'track' : 'tracks'}`;
-  const header = sequence.header_tracks === null ? '(no header chunk)' : `(its header claims ${sequence.header_tracks})`;
+  let header = `(its header claims ${sequence.header_tracks})`;
+  if (sequence.header_tracks === null) header = sequence.header_missing ? '(no header chunk)' : '(its header claims no track count)';
   const trailer = sequence.ended_by_trailer ? '' : ', no trailer chunk follows';
   const copies = sequence.playable.map((copy) => ` Playable copy "${bareName(copy.path)}".`).join('');
   return `${tracks} ${header}${trailer}: ${sequenceFate(sequence)}.${copies}`;
@@ -94,7 +100,7 @@ export function findingsOf(report) {
   for (const damage of report.damage) {
     const [start, end] = damageStretch(damage, fileLength);
     const what = damage.meaning === 'foreign_bytes_at_start' ? 'Foreign bytes' : 'Damage';
-    found.push({ kind: 'damage', start, end, at: damage.at, bytes: damage.bytes_stepped_over, fate: 'damage', what, details: damageDetails(damage) });
+    found.push({ kind: 'damage', start, end, at: damage.at, bytes: damage.bytes_stepped_over, fate: 'damage', what, details: damageDetails(damage, fileLength) });
   }
   for (const sequence of report.sequences) {
     if (sequence.offset === null) continue;
@@ -114,9 +120,16 @@ export function findingsOf(report) {
     const { offset, written_length: length } = report.trailer;
     found.push({ kind: 'trailer', start: offset, end: offset + length, at: offset, bytes: length, fate: 'trailer', what: 'Trailer chunk', details: trailerDetails(report.trailer) });
   }
+  if (report.not_examined) {
+    const { offset, length } = report.not_examined;
+    found.push({
+      kind: 'unexamined', start: offset, end: offset + length, at: offset, bytes: length, fate: 'none', what: 'Not examined',
+      details: `${bytesText(length)} after the trailer chunk, from ${offsetText(offset)} to the end of the file.`,
+    });
+  }
   const walkEnd = walkEndFinding(report);
   if (walkEnd) found.push(walkEnd);
-  const order = { damage: 0, sequence: 1, trailer: 2, end: 3 };
+  const order = { damage: 0, sequence: 1, trailer: 2, unexamined: 3, end: 4 };
   found.sort((a, b) => (a.start - b.start) || (order[a.kind] - order[b.kind]));
   return found.map((finding, index) => ({ ...finding, index }));
 }

@@ -98,7 +98,9 @@ async function checkMapAndTable(page, section, report) {
     ...report.damage.map((damage) => `${offsetText(damage.at)} ${damage.meaning === 'foreign_bytes_at_start' ? 'Foreign bytes' : 'Damage'}`),
     ...report.sequences.map((sequence) => `${offsetText(sequence.offset)} Sequence ${sequence.number}`),
     ...(report.trailer ? [`${offsetText(report.trailer.offset)} Trailer chunk`] : []),
-    ...(report.walk_end?.how === 'past_end' ? [`${offsetText(report.walk_end.chunk)} End of the walk`] : []),
+    ...(report.not_examined ? [`${offsetText(report.not_examined.offset)} Not examined`] : []),
+    ...(['end_of_file', 'past_end', 'header_cut'].includes(report.walk_end?.how) && report.walk_end.chunk !== null
+      ? [`${offsetText(report.walk_end.chunk)} End of the walk`] : []),
   ].sort();
   assert.deepEqual(shown, expected);
 
@@ -112,8 +114,9 @@ async function checkMapAndTable(page, section, report) {
     assert.ok(labels.some((label) => label.startsWith(`Sequence ${sequence.number}, ${fate}: ${at}`)), `sequence ${sequence.number} on the map`);
   }
   // Choosing a place of damage on the map chooses its row; the keys move along the map.
+  if (report.damage.length === 0) return;
   await bar.locator('.fate-damage').first().click();
-  assert.equal(await section.locator('tr[aria-current="true"] td:nth-child(3)').textContent(), 'Damage');
+  assert.match(await section.locator('tr[aria-current="true"] td:nth-child(3)').textContent(), /^(Damage|Foreign bytes)$/);
   await page.keyboard.press('End');
   assert.equal(await section.locator('.map-caption').textContent(), labels.at(-1));
 }
@@ -160,10 +163,10 @@ describe('the page, served, with more than one file', () => {
     const twin = join(fixtures, 'twin', 'sound.mfb');
     mkdirSync(join(fixtures, 'twin'));
     writeFileSync(twin, readFileSync(join(fixtures, 'foreign bytes.mfb')));
-    const inputs = [DAMAGED, 'empty.mfb', 'Ñandú 日本.mfb', 'sound.mfb'].map((name) => join(fixtures, name)).concat(twin);
+    const names = [DAMAGED, 'empty.mfb', 'Ñandú 日本.mfb', 'sound.mfb', 'sound.mfb', 'trailer first.mfb', 'long length.mfb'];
+    const inputs = names.map((name, i) => (i === 4 ? twin : join(fixtures, name)));
     await choose(page, inputs);
     await allShown(page, inputs.length);
-    const names = ['playable real-looking.mfb', 'empty.mfb', 'Ñandú 日本.mfb', 'sound.mfb', 'sound.mfb'];
     assert.deepEqual(await texts(page.locator('section.file h2')), names);
 
     const empty = repairNatively('empty.mfb', Buffer.alloc(0), { playable: true });
@@ -175,8 +178,10 @@ describe('the page, served, with more than one file', () => {
     const zip = await download(page, page.getByRole('button', { name: 'Download all files (.zip)', exact: true }));
     const members = unzipSync(zip.bytes);
     const wanted = [];
-    for (const [i, folder] of [[0, names[0]], [2, names[2]], [3, 'sound.mfb'], [4, 'sound.mfb (2)']]) {
+    const folders = [[0, names[0]], [2, names[2]], [3, 'sound.mfb'], [4, 'sound.mfb (2)'], [5, names[5]], [6, names[6]]];
+    for (const [i, folder] of folders) {
       const expected = repairNatively(names[i], readFileSync(inputs[i]), { playable: true });
+      await checkMapAndTable(page, sectionOf(page, i), expected.report);
       const report = `${expected.report.fixed.slice(0, -' FIXED.mfb'.length)} report.json`;
       for (const { name, bytes } of [...expected.outputs, { name: report, bytes: Buffer.from(expected.reportJson) }]) {
         wanted.push(`${folder}/${name}`);
