@@ -43,18 +43,24 @@ export async function filesOf(result) {
   return files;
 }
 
-/** Saves a Blob under a name, as a click on a download link does. */
-export function saveAs(name, blob) {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  // The download has taken its own reference once the click is handled.
-  setTimeout(() => URL.revokeObjectURL(url), 0);
+/**
+ * A function that saves a Blob under a name, as a click on a download link
+ * does. The browser reads the Blob while it downloads, which for a large one
+ * outlasts the click: its URL is let go only when the next one is made.
+ */
+export function saver() {
+  let lastUrl = null;
+  return (name, blob) => {
+    if (lastUrl) URL.revokeObjectURL(lastUrl);
+    lastUrl = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = lastUrl;
+    link.download = name;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+  };
 }
 
 /**
@@ -77,6 +83,28 @@ export async function zipOf(tree) {
   };
   const files = await read(tree);
   return new Blob([zipSync(files, { level: total > DEFLATE_UP_TO ? 0 : 6 })], { type: 'application/zip' });
+}
+
+/**
+ * Makes the zip `makeTree()` describes when `button` is clicked, and saves
+ * it as `name`; the button says so meanwhile, since a large zip takes a while.
+ */
+export function zipButton(button, name, makeTree) {
+  const save = saver();
+  const label = button.textContent;
+  button.addEventListener('click', async () => {
+    if (button.getAttribute('aria-disabled') === 'true') return;
+    button.setAttribute('aria-disabled', 'true');
+    button.textContent = 'Making the zip…';
+    // Painted before the zip takes the page's thread.
+    await new Promise((painted) => { requestAnimationFrame(() => setTimeout(painted, 0)); });
+    try {
+      save(name, await zipOf(makeTree()));
+    } finally {
+      button.textContent = label;
+      button.removeAttribute('aria-disabled');
+    }
+  });
 }
 
 export function treeOf(files) {

@@ -8,7 +8,7 @@ import { FileSection } from './file-section.js';
 import { FolderNames } from './names.js';
 import { RepairQueue } from './repair-queue.js';
 import { renderResult } from './result-view.js';
-import { saveAs, zipOf } from './downloads.js';
+import { zipButton } from './downloads.js';
 import { Synth } from './synth.js';
 
 const BATCH_ZIP_NAME = 'Seqwright files.zip';
@@ -18,7 +18,7 @@ function setUpPage() {
   const synth = new Synth();
   const chosenFiles = new ChosenFiles();
   const folders = new FolderNames();
-  const batch = []; // {folder, files} of every file repaired, in the order chosen
+  const batch = []; // {folder, files} of every file in the order chosen; files once repaired
   let sectionCount = 0;
 
   const results = document.getElementById('results');
@@ -26,13 +26,14 @@ function setUpPage() {
   const create1Seq = document.getElementById('create-1-seq');
   const playable = document.getElementById('playable');
 
-  batchButton.addEventListener('click', async () => {
+  zipButton(batchButton, BATCH_ZIP_NAME, () => {
     const tree = {};
     for (const { folder, files } of batch) {
+      if (!files) continue;
       tree[folder] = {};
       for (const { name, blob } of files) tree[folder][name] = blob;
     }
-    saveAs(BATCH_ZIP_NAME, await zipOf(tree));
+    return tree;
   });
 
   const choose = ({ file, isFolder }) => {
@@ -53,6 +54,8 @@ function setUpPage() {
       return;
     }
     const folder = folders.take(file.name);
+    const entry = { folder, files: null };
+    batch.push(entry);
     for (const remark of chosenFiles.remarksOn(file, folder)) section.note(remark);
     section.waiting();
     id = queue.add({
@@ -72,9 +75,8 @@ function setUpPage() {
           return;
         }
         section.finish('Repaired. Preparing the downloads.');
-        const files = await renderResult(section, result, synth);
+        entry.files = await renderResult(section, result, synth);
         section.finish('Repaired.');
-        batch.push({ folder, files });
         batchButton.hidden = false;
         section.done();
       },

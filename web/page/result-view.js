@@ -2,7 +2,7 @@
 // the map, the damage report and the playable copies.
 
 import { fileZipName, stemOf } from './names.js';
-import { filesOf, renderLinks, saveAs, treeOf, zipOf } from './downloads.js';
+import { filesOf, renderLinks, treeOf, zipButton } from './downloads.js';
 import { findingsOf } from './findings.js';
 import { renderMap } from './file-map.js';
 import { renderTable } from './report-table.js';
@@ -47,7 +47,7 @@ function renderDownloads(host, files, fixedName) {
   all.type = 'button';
   all.textContent = 'Download all (.zip)';
   all.setAttribute('aria-label', `Download all (.zip): ${stemOf(fixedName)}`);
-  all.addEventListener('click', async () => saveAs(fileZipName(fixedName), await zipOf(treeOf(files))));
+  zipButton(all, fileZipName(fixedName), () => treeOf(files));
   host.append(all);
 }
 
