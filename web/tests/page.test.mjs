@@ -62,6 +62,16 @@ async function chooseByKeyboard(page, path, { create1Seq, playable }, key) {
 }
 
 const choose = (page, paths) => page.setInputFiles('input[type=file]', paths);
+
+/** Drops files and folders on the drop zone, as from a file manager. */
+async function drop(page, paths) {
+  const box = await page.locator('#drop-zone').boundingBox();
+  const session = await page.context().newCDPSession(page);
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await session.send('Input.dispatchDragEvent', { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
+  }
+}
 const sectionOf = (page, index) => page.locator('section.file').nth(index);
 const texts = (locator) => locator.evaluateAll((elements) => elements.map((element) => element.textContent));
 
@@ -143,6 +153,12 @@ for (const [formName, makeForm] of Object.entries(FORMS)) {
         if (options.playable) {
           await rolls.first().locator('summary').click();
           await rolls.first().locator('canvas').waitFor();
+          const play = rolls.first().getByRole('button', { name: /^Play / });
+          await play.click();
+          assert.equal(await play.getAttribute('aria-pressed'), 'true');
+          assert.equal(await play.textContent(), 'Stop');
+          await play.click();
+          assert.equal(await play.textContent(), 'Play');
         }
       }));
     }
@@ -192,7 +208,16 @@ describe('the page, served, with more than one file', () => {
     for (const { name, utf8 } of zipNames(zip.bytes)) assert.equal(utf8, /[^\x00-\x7f]/.test(name), name);
   }));
 
-  test('a file over the limit, a read that fails and a file chosen twice each get their own message', () => withPage(form, async ({ page }) => {
+  test('a folder dropped, a file over the limit, a read that fails and a file chosen twice each get their own message', () => withPage(form, async ({ page }) => {
+    const folder = join(fixtures, 'songs.mfb');
+    mkdirSync(folder);
+    await drop(page, [folder, join(fixtures, 'sound.mfb')]);
+    await allShown(page, 2);
+    assert.equal(await sectionOf(page, 0).locator('.status').textContent(), '"songs.mfb" is a folder: choose or drop the .mfb files in it instead.');
+    assert.equal(await sectionOf(page, 0).locator('.failure-code code').textContent(), 'folder');
+    assert.equal(await sectionOf(page, 1).locator('.status').textContent(), 'Repaired.');
+    await page.reload();
+
     const huge = join(fixtures, 'huge.mfb');
     writeFileSync(huge, '');
     truncateSync(huge, 512 * 1024 * 1024 + 1);
