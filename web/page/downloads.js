@@ -48,7 +48,7 @@ export async function filesOf(result) {
  * does. The browser reads the Blob while it downloads, which for a large one
  * outlasts the click: its URL is let go only when the next one is made.
  */
-export function saver() {
+function saver() {
   let lastUrl = null;
   return (name, blob) => {
     if (lastUrl) URL.revokeObjectURL(lastUrl);
@@ -67,7 +67,7 @@ export function saver() {
  * A zip of a tree of Blobs (`{name: Blob | {name: Blob}}`, folders as nested
  * objects), its names flagged UTF-8 where they need it.
  */
-export async function zipOf(tree) {
+async function zipOf(tree) {
   let total = 0;
   const read = async (node) => {
     const out = {};

@@ -3,9 +3,9 @@
 
 export class FileSection {
   /** `onCancel()` is called when the user cancels this file. */
-  constructor(container, { name, sequenceNumber, onCancel }) {
+  constructor(container, { name, index, onCancel }) {
     this.name = name;
-    const headingId = `file-${sequenceNumber}-name`;
+    const headingId = `file-${index}-name`;
     this.element = document.createElement('section');
     this.element.className = 'file';
     this.element.setAttribute('aria-labelledby', headingId);

@@ -41,7 +41,7 @@ function setUpPage() {
     let id = null;
     const section = new FileSection(results, {
       name: file.name,
-      sequenceNumber: sectionCount,
+      index: sectionCount,
       onCancel: () => {
         queue.cancel(id);
         section.finish('Cancelled: nothing of this file is offered.');

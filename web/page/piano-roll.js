@@ -83,7 +83,7 @@ export function renderPianoRoll(host, song, label) {
 
     g.font = '11px system-ui, sans-serif';
     g.textBaseline = 'top';
-    for (let beat = Math.floor(firstBeat); beat <= lastBeat; beat += 1) {
+    for (let beat = Math.floor(firstBeat); beat <= Math.min(lastBeat, totalBeats); beat += 1) {
       const bar = beat % 4 === 0;
       g.fillStyle = bar ? colours.bar : colours.grid;
       g.fillRect(Math.round(x(beat)), 14, 1, HEIGHT - 14);

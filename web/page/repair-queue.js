@@ -13,6 +13,8 @@ export class RepairQueue {
   /** `createWorker()` gives a new engine worker (worker-client.js). */
   constructor(createWorker) {
     this.#createWorker = createWorker;
+    // Started at once: the engine is ready by the time a file is chosen.
+    this.#start();
   }
 
   /**
@@ -34,7 +36,7 @@ export class RepairQueue {
     if (this.#running?.id !== id) return;
     this.#running = null;
     this.#worker?.terminate();
-    this.#worker = null;
+    this.#start();
     this.#pump();
   }
 
@@ -66,6 +68,11 @@ export class RepairQueue {
   }
 
   #onMessage(worker, message) {
+    // The engine itself failed to load: no repair can run in this worker.
+    if (message?.type === 'error' && message.id === null) {
+      this.#failRunning(worker, message.message);
+      return;
+    }
     const job = this.#running;
     if (worker !== this.#worker || !job || message.id !== job.id) return;
     if (message.type === 'progress') {
