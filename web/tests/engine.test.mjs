@@ -2,7 +2,8 @@
 // seqwright-cli on every input of tests/fuzz/regressions, with and without
 // --create-1-seq and --playable: the same outputs (names and bytes), the same
 // standard output (the summary and report texts), the same JSON line and the
-// same failure, the command line's folder taken off its paths.
+// same failure. The command line is given the bare name in its folder, so
+// it shows bare names, as the page does.
 //
 //   SEQWRIGHT_CLI=build/native/cli/seqwright-cli \
 //   SEQWRIGHT_WEB_ENGINE=build/web/engine/web node --test web/tests/engine.test.mjs
@@ -58,19 +59,18 @@ function run(program, args, cwd) {
 }
 
 // The native command line on a copy of the bytes in a folder of its own,
-// given the bare name; its paths come back without that folder.
+// given the bare name.
 async function native(name, bytes, options, mode) {
     const folder = join(scratch, String(++runs));
     mkdirSync(folder);
     writeFileSync(join(folder, name), bytes);
     const { status, stdout, stderr } = await run(CLI, [...flagsOf(options), mode, '--', name], folder);
-    const bare = (text) => text.split(`${folder}/`).join('');
     const outputs = new Map();
     for (const file of readdirSync(folder)) {
         if (file !== name) outputs.set(file, readFileSync(join(folder, file)));
     }
     rmSync(folder, { recursive: true, force: true });
-    return { status, stdout: bare(stdout), stderr: bare(stderr), outputs };
+    return { status, stdout, stderr, outputs };
 }
 
 // Every difference between the engine's result and the command line's, in words.
