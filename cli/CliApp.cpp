@@ -68,11 +68,6 @@ class ConsoleDisplay final : public RunDisplay {
     std::vector<std::string>* collected_ = nullptr;
 };
 
-int ExitStatusOf(const RepairResult& result) {
-    if (!result.ok) return kFailed;
-    return result.droppedCount > 0 || !result.trailerFound ? kSequencesLost : kAllKept;
-}
-
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -122,10 +117,8 @@ int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
         }
         if (!result.ok) err << "seqwright-cli: " << result.error.text << '\n' << std::flush;
         if (options.json || !result.ok) continue;
-        out << file << " has been converted to " << result.fixedPath << ".\n"
-            << "Track Count: " << result.trackCount << '\n'
-            << "Header Count: " << result.headerCount << '\n'
-            << std::flush;
+        WriteSummary(out, file, result);
+        out << std::flush;
         if (options.report) WriteTextReport(out, file, damage.Findings());
     }
     return status;

@@ -7,15 +7,10 @@
 #include <vector>
 
 #include "CliArguments.h"
+#include "ExitStatus.h"
 #include "SeqwrightVersion.h"
 
 namespace seqwright::cli {
-
-enum ExitStatus : int {
-    kAllKept = 0,        // every file repaired, every sequence kept
-    kSequencesLost = 1,  // a sequence was dropped, or no trailer chunk was found
-    kFailed = 2,         // a file could not be repaired, or the usage is wrong
-};
 
 inline constexpr const char* kVersion = SEQWRIGHT_VERSION;
 

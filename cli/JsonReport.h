@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DamageReport.h"
-#include "RepairRun.h"
+#include "RepairImage.h"
 
 namespace seqwright::cli {
 

@@ -178,4 +178,10 @@ void WriteTextReport(std::ostream& out, const std::string& input, const RunFindi
         << std::flush;
 }
 
+void WriteSummary(std::ostream& out, const std::string& input, const RepairResult& result) {
+    out << input << " has been converted to " << result.fixedPath << ".\n"
+        << "Track Count: " << result.trackCount << '\n'
+        << "Header Count: " << result.headerCount << '\n';
+}
+
 }  // namespace seqwright::cli

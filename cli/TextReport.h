@@ -6,8 +6,12 @@
 #include <string>
 
 #include "DamageReport.h"
+#include "RepairImage.h"
 
 namespace seqwright::cli {
+
+// The summary of a repaired file: what became of it, the track and header counts.
+void WriteSummary(std::ostream& out, const std::string& input, const RepairResult& result);
 
 void WriteTextReport(std::ostream& out, const std::string& input, const RunFindings& findings);
 

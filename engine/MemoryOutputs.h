@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "OutputSink.h"
@@ -21,6 +22,12 @@ class MemoryOutputs final : public OutputSink {
     // Only committed outputs, in the order committed. A name committed again
     // replaces the earlier output, as a file would be.
     const std::vector<MemoryOutput>& Outputs() const { return committed_; }
+    // The same, moved out, so that a large output is never copied; the sink
+    // holds none afterwards.
+    std::vector<MemoryOutput> TakeOutputs() {
+        byName_.clear();
+        return std::exchange(committed_, {});
+    }
 
     std::optional<OutputId> Begin(OutputKind kind, const std::string& name,
                                   OutputFault& fault) override;

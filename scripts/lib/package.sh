@@ -1,11 +1,12 @@
-# The release packages (scripts/package). Sourced after common.sh.
+# The release packages (scripts/package). Sourced after common.sh and web.sh.
 
-PACKAGE_PACKAGES=("${NATIVE_PACKAGES[@]}" g++-mingw-w64-i686 mingw-w64-i686-dev binutils
-                  git zip gzip tar)
+PACKAGE_PACKAGES=("${NATIVE_PACKAGES[@]}" "${WEB_PACKAGES[@]}" g++-mingw-w64-i686
+                  mingw-w64-i686-dev binutils git zip gzip tar)
 
-# Names of the archives of a version.
+# Names of the archives of a version, and of the page's one file.
 package_zip_name() { printf 'seqwright-%s-windows-x86.zip' "$1"; }
 package_tar_name() { printf 'seqwright-%s-linux-x86_64.tar.gz' "$1"; }
+package_html_name() { printf 'seqwright-%s.html' "$1"; }
 
 # Configures and builds the release programs of the exported sources in
 # $1/source into $1/$2; further arguments go to CMake. No path of the work
@@ -18,6 +19,17 @@ package_build() {
         -DSEQWRIGHT_BUILD_TESTS=OFF -DSEQWRIGHT_BUILD_BENCHMARKS=OFF \
         "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$work=. -Werror=date-time" "$@" >/dev/null
     cmake --build "$work/$build" --target seqwright-cli "${PACKAGE_EXTRA_TARGETS[@]}"
+}
+
+# Builds the page's one file of the exported sources in $1/source as
+# $1/web/page/seqwright.html, with web/'s npm packages of this checkout (as
+# its lock pins them: ensure_web_packages).
+package_build_web() {
+    local work=$1
+    build_web_engine "$work/source" "$work/web" "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$work=."
+    ln -sfn "$ROOT/web/node_modules" "$work/source/web/node_modules"
+    node "$work/source/web/tools/build.mjs" --engine "$work/web/web" --page "$work/source/web/page" \
+        --out "$work/web/page"
 }
 
 # Sets the times of the files and folders given to $SOURCE_DATE_EPOCH and
@@ -65,6 +77,9 @@ package_all() {
     package_build "$work" windows -DCMAKE_TOOLCHAIN_FILE="$work/source/cmake/mingw-i686.cmake" \
         "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s -Wl,--no-insert-timestamp"
 
+    log "package: the page of $commit"
+    package_build_web "$work"
+
     local version
     version=$(cat "$work/linux/version.txt")
     if [ "$version" != "$(cat "$work/windows/version.txt")" ]; then
@@ -77,9 +92,10 @@ package_all() {
     local stage="$work/stage"
     local windows="seqwright-$version-windows-x86" linux="seqwright-$version-linux-x86_64"
     mkdir -p "$stage/$windows" "$stage/$linux"
-    cp "$work/windows/ui/Seqwright.exe" "$work/windows/cli/seqwright-cli.exe" "$stage/$windows/"
+    local html="$work/web/page/seqwright.html"
+    cp "$work/windows/ui/Seqwright.exe" "$work/windows/cli/seqwright-cli.exe" "$html" "$stage/$windows/"
     sed 's/$/\r/' "$readme" >"$stage/$windows/README.txt"
-    cp "$work/linux/cli/seqwright-cli" "$work/linux/cli/seqwright-cli.1" "$readme" "$stage/$linux/"
+    cp "$work/linux/cli/seqwright-cli" "$work/linux/cli/seqwright-cli.1" "$readme" "$html" "$stage/$linux/"
     package_sums "$stage/$windows" '\r'
     package_sums "$stage/$linux" ''
     package_normalise "$stage/$windows" "$stage/$windows"/* "$stage/$linux" "$stage/$linux"/*
@@ -94,9 +110,14 @@ package_all() {
     (cd "$stage" && tar --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
         --numeric-owner -cf - "$linux" | gzip -9 -n >"$work/$tar")
 
+    local page
+    page=$(package_html_name "$version")
     cp "$work/$zip" "$work/$tar" "$dist/"
-    (cd "$dist" && sha256sum "$zip" "$tar" >SHA256SUMS)
+    cp "$html" "$dist/$page"
+    touch -d "@$SOURCE_DATE_EPOCH" "$dist/$page"
+    (cd "$dist" && sha256sum "$zip" "$tar" "$page" >SHA256SUMS)
     log "package: $dist/$zip ($(stat -c %s "$dist/$zip") bytes)"
     log "package: $dist/$tar ($(stat -c %s "$dist/$tar") bytes)"
+    log "package: $dist/$page ($(stat -c %s "$dist/$page") bytes)"
     sed 's/^/   /' "$dist/SHA256SUMS" >&2
 }

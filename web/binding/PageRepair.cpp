@@ -1,0 +1,103 @@
+#include "PageRepair.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+#include <utility>
+
+#include "DamageReport.h"
+#include "ExitStatus.h"
+#include "JsonReport.h"
+#include "ObserverList.h"
+#include "OutputNames.h"
+#include "PageOutputs.h"
+#include "PlayableLines.h"
+#include "RepairImage.h"
+#include "SilentDisplay.h"
+#include "TextReport.h"
+
+namespace seqwright::web {
+
+namespace {
+
+// The command line's display, without a console: notices go to the text
+// (and the list the JSON line needs), the percentage to the page.
+class PageDisplay final : public SilentDisplay {
+  public:
+    PageDisplay(std::ostream& out, bool create1Seq, const std::function<void(int)>& onPercent)
+        : out_(out), create1Seq_(create1Seq), onPercent_(onPercent) {}
+
+    void SetPercentText(std::string_view text) override {
+        int percent = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), percent).ec != std::errc()) {
+            return;
+        }
+        if (percent == last_) return;
+        last_ = percent;
+        if (onPercent_) onPercent_(percent);
+    }
+    void ShowNotice(std::string_view text) override {
+        out_ << text << '\n';
+        notices_.emplace_back(text);
+    }
+    bool Create1SeqTicked() override { return create1Seq_; }
+
+    const std::vector<std::string>& Notices() const { return notices_; }
+
+  private:
+    std::ostream& out_;
+    bool create1Seq_;
+    const std::function<void(int)>& onPercent_;
+    int last_ = -1;
+    std::vector<std::string> notices_;
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    return lines;
+}
+
+}  // namespace
+
+PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
+                         const PageOptions& options, const std::function<void(int)>& onPercent) {
+    std::ostringstream out;
+    PageDisplay display(out, options.create1Seq, onPercent);
+    cli::DamageReport damage;
+    cli::PlayableLines playableLines(out);
+    std::vector<RunObserver*> observers{&damage};
+    if (options.playable) observers.push_back(&playableLines);
+    ObserverList heard(observers);
+    RepairOptions repair;
+    repair.playableCopies = options.playable;
+    repair.observer = heard.OrNull();
+
+    PageOutputs sink(name);
+    const RepairResult result = RepairImage(bytes, NamesBeside(name), sink, display, repair);
+    playableLines.Flush();
+
+    PageResult page;
+    page.ok = result.ok;
+    if (result.ok) {
+        cli::WriteSummary(out, name, result);
+        std::ostringstream report;
+        cli::WriteTextReport(report, name, damage.Findings());
+        page.reportLines = LinesOf(report.str());
+    } else {
+        page.failure = result.error.text;
+        page.failureCode = std::string(ErrorCodeWord(result.error.code));
+    }
+    page.lines = LinesOf(out.str());
+    page.reportJson = cli::JsonLine({name, result, cli::ExitStatusOf(result), display.Notices(),
+                                     damage.Findings()}) +
+                      '\n';
+    page.outputs = sink.TakeOutputs();
+    std::stable_partition(page.outputs.begin(), page.outputs.end(), [&](const MemoryOutput& output) {
+        return output.name == result.fixedPath;
+    });
+    return page;
+}
+
+}  // namespace seqwright::web

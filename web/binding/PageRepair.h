@@ -1,0 +1,40 @@
+#pragma once
+// What the page shows of one file: the command line's texts for it (with
+// bare names), its JSON line and every output, from one repair in memory.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "MemoryOutputs.h"
+
+namespace seqwright::web {
+
+struct PageOptions {
+    bool create1Seq = false;
+    bool playable = false;
+};
+
+struct PageResult {
+    bool ok = false;
+    std::string failure;                     // empty when ok
+    std::optional<std::string> failureCode;  // the failure's stable word, when !ok
+    // Standard output of seqwright-cli [--create-1-seq] [--playable] NAME,
+    // line by line, and what --report adds after it.
+    std::vector<std::string> lines;
+    std::vector<std::string> reportLines;
+    std::string reportJson;  // the --json line, with its line break
+    // The FIXED file first, then the others in the order written.
+    std::vector<MemoryOutput> outputs;
+};
+
+// The name has no folder, so every name the run gives (notices, result,
+// outputs) is bare as well. onPercent hears the engine's percentage each
+// time it changes.
+PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
+                         const PageOptions& options, const std::function<void(int)>& onPercent);
+
+}  // namespace seqwright::web

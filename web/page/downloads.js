@@ -1,0 +1,133 @@
+// The files a repair offers, as links that save them under the command
+// line's names, and the zips of one file's outputs or of the whole batch.
+
+import { zipSync } from 'fflate';
+
+import { sizeText } from './format.js';
+import { reportName } from './names.js';
+import { renderPaged } from './paged.js';
+
+// Deflating a few hundred MiB on the page's thread would freeze it for
+// seconds; such zips store their members as they are.
+const DEFLATE_UP_TO = 32 * 1024 * 1024;
+// A Blob copies its bytes, which for a large output takes the page's thread
+// for a noticeable while: the copy goes a piece at a time, the page free to
+// answer in between (a Blob made of Blobs copies nothing again).
+const PIECE = 8 * 1024 * 1024;
+
+// What making one Blob costs, counted in bytes copied.
+const BLOB_COST = 256 * 1024;
+
+const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+
+/** Every file of a repair, report included, in the order written: `[{name, blob}]`. */
+export async function filesOf(result) {
+  const files = [];
+  let work = 0;
+  for (const { name, bytes: buffer } of result.outputs) {
+    const bytes = new Uint8Array(buffer);
+    let blob = new Blob([bytes.subarray(0, PIECE)]);
+    for (let at = PIECE; at < bytes.length; at += PIECE) {
+      await nextTask();
+      blob = new Blob([blob, bytes.subarray(at, at + PIECE)]);
+    }
+    files.push({ name, blob });
+    // Each Blob costs a little besides its bytes: many small ones add up too.
+    work += bytes.length + BLOB_COST;
+    if (work >= PIECE) {
+      work = 0;
+      await nextTask();
+    }
+  }
+  files.push({ name: reportName(result.report.fixed), blob: new Blob([result.reportJson], { type: 'application/json' }) });
+  return files;
+}
+
+/**
+ * A function that saves a Blob under a name, as a click on a download link
+ * does. The browser reads the Blob while it downloads, which for a large one
+ * outlasts the click: its URL is let go only when the next one is made.
+ */
+function saver() {
+  let lastUrl = null;
+  return (name, blob) => {
+    if (lastUrl) URL.revokeObjectURL(lastUrl);
+    lastUrl = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = lastUrl;
+    link.download = name;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+  };
+}
+
+/**
+ * A zip of a tree of Blobs (`{name: Blob | {name: Blob}}`, folders as nested
+ * objects), its names flagged UTF-8 where they need it.
+ */
+async function zipOf(tree) {
+  let total = 0;
+  const read = async (node) => {
+    const out = {};
+    for (const [name, value] of Object.entries(node)) {
+      if (value instanceof Blob) {
+        total += value.size;
+        out[name] = new Uint8Array(await value.arrayBuffer());
+      } else {
+        out[name] = await read(value);
+      }
+    }
+    return out;
+  };
+  const files = await read(tree);
+  return new Blob([zipSync(files, { level: total > DEFLATE_UP_TO ? 0 : 6 })], { type: 'application/zip' });
+}
+
+/**
+ * Makes the zip `makeTree()` describes when `button` is clicked, and saves
+ * it as `name`; the button says so meanwhile, since a large zip takes a while.
+ */
+export function zipButton(button, name, makeTree) {
+  const save = saver();
+  const label = button.textContent;
+  button.addEventListener('click', async () => {
+    if (button.getAttribute('aria-disabled') === 'true') return;
+    button.setAttribute('aria-disabled', 'true');
+    button.textContent = 'Making the zip…';
+    // Painted before the zip takes the page's thread.
+    await new Promise((painted) => { requestAnimationFrame(() => setTimeout(painted, 0)); });
+    try {
+      save(name, await zipOf(makeTree()));
+    } finally {
+      button.textContent = label;
+      button.removeAttribute('aria-disabled');
+    }
+  });
+}
+
+export function treeOf(files) {
+  const tree = {};
+  for (const { name, blob } of files) tree[name] = blob;
+  return tree;
+}
+
+/** The links of one file's outputs, the first few at once and the rest when asked for. */
+export function renderLinks(host, files) {
+  const list = document.createElement('ul');
+  list.className = 'downloads';
+  host.append(list);
+  renderPaged(list, files, ({ name, blob }) => {
+    const item = document.createElement('li');
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.textContent = name;
+    const size = document.createElement('span');
+    size.className = 'size';
+    size.textContent = ` (${sizeText(blob.size)})`;
+    item.append(link, size);
+    return item;
+  }, 'files');
+}

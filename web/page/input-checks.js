@@ -1,0 +1,49 @@
+// What the page says about a chosen file before anything of it is read.
+
+import { sizeText } from './format.js';
+
+/** The largest input the page takes: the engine keeps the input and its FIXED copy in memory at once. */
+export const MAX_INPUT_BYTES = 512 * 1024 * 1024;
+
+/** Why a chosen file is not repaired at all, as `{text, code}`, or null when it is. */
+export function refusalOf({ file, isFolder }) {
+  if (isFolder) {
+    return { text: `"${file.name}" is a folder: choose or drop the .mfb files in it instead.`, code: 'folder' };
+  }
+  if (file.size > MAX_INPUT_BYTES) {
+    return {
+      text: `"${file.name}" is ${sizeText(file.size)}: this page repairs files of up to ${sizeText(MAX_INPUT_BYTES)}. ` +
+        'Repair it with seqwright-cli instead.',
+      code: 'too_large',
+    };
+  }
+  return null;
+}
+
+export function readFailureOf(name, error) {
+  return { text: `"${name}" could not be read: ${error?.message || 'the browser gave no reason'}.`, code: 'read_failed' };
+}
+
+/**
+ * Remembers the files chosen so far, to tell of a file chosen twice and of
+ * two files of one name, whose outputs share their names.
+ */
+export class ChosenFiles {
+  #seen = new Map(); // name -> [{size, lastModified}]
+
+  remarksOn(file, folder) {
+    const same = this.#seen.get(file.name) ?? [];
+    const remarks = [];
+    if (same.some((earlier) => earlier.size === file.size && earlier.lastModified === file.lastModified)) {
+      remarks.push(`"${file.name}" was chosen before: it is repaired again, with the options as they are now.`);
+    } else if (same.length > 0) {
+      remarks.push(`Another file named "${file.name}" was chosen too.`);
+    }
+    if (same.length > 0) {
+      remarks.push(`Its outputs have the same names as that file's; in "Download all files (.zip)" they are in the folder "${folder}".`);
+    }
+    same.push({ size: file.size, lastModified: file.lastModified });
+    this.#seen.set(file.name, same);
+    return remarks;
+  }
+}

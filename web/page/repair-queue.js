@@ -1,0 +1,114 @@
+// Runs the repairs one at a time in the engine's worker. Cancel ends the
+// worker (a repair cannot be interrupted otherwise) and starts a fresh one
+// for the files still waiting.
+
+export class RepairQueue {
+  #createWorker;
+  #worker = null;
+  #ready = null;
+  #waiting = [];
+  #running = null;
+  #nextId = 1;
+
+  /** `createWorker()` gives a new engine worker (worker-client.js). */
+  constructor(createWorker) {
+    this.#createWorker = createWorker;
+    // Started at once: the engine is ready by the time a file is chosen.
+    this.#start();
+  }
+
+  /**
+   * Queues a job: `{name, options, read: () => Promise<ArrayBuffer>,
+   * onStart(), onReadFailed(error), onProgress(percent), onDone(result),
+   * onError(message)}`.
+   * Returns its id, for cancel().
+   */
+  add(job) {
+    const id = this.#nextId++;
+    this.#waiting.push({ ...job, id });
+    this.#pump();
+    return id;
+  }
+
+  /** Stops a job, waiting or running; it reports nothing more. */
+  cancel(id) {
+    this.#waiting = this.#waiting.filter((job) => job.id !== id);
+    if (this.#running?.id !== id) return;
+    this.#running = null;
+    this.#worker?.terminate();
+    this.#start();
+    this.#pump();
+  }
+
+  #start() {
+    const worker = this.#createWorker();
+    this.#worker = worker;
+    this.#ready = new Promise((resolve) => {
+      worker.addEventListener('message', function onReady(event) {
+        if (event.data?.type !== 'ready') return;
+        worker.removeEventListener('message', onReady);
+        resolve();
+      });
+    });
+    worker.addEventListener('message', (event) => this.#onMessage(worker, event.data));
+    worker.addEventListener('error', (event) => {
+      event.preventDefault();
+      this.#failRunning(worker, `The repair engine stopped: ${event.message || 'it could not be started'}.`);
+    });
+  }
+
+  #failRunning(worker, message) {
+    if (worker !== this.#worker) return;
+    const job = this.#running;
+    this.#running = null;
+    worker.terminate();
+    this.#worker = null;
+    job?.onError(message);
+    this.#pump();
+  }
+
+  #onMessage(worker, message) {
+    // The engine itself failed to load: no repair can run in this worker.
+    if (message?.type === 'error' && message.id === null) {
+      this.#failRunning(worker, message.message);
+      return;
+    }
+    const job = this.#running;
+    if (worker !== this.#worker || !job || message.id !== job.id) return;
+    if (message.type === 'progress') {
+      job.onProgress(message.percent);
+    } else if (message.type === 'done') {
+      this.#running = null;
+      job.onDone(message.result);
+      this.#pump();
+    } else if (message.type === 'error') {
+      this.#running = null;
+      job.onError(message.message);
+      this.#pump();
+    }
+  }
+
+  async #pump() {
+    if (this.#running || this.#waiting.length === 0) return;
+    const job = this.#waiting.shift();
+    this.#running = job;
+    job.onStart();
+    let bytes;
+    try {
+      bytes = await job.read();
+    } catch (error) {
+      if (this.#running === job) {
+        this.#running = null;
+        job.onReadFailed(error);
+        this.#pump();
+      }
+      return;
+    }
+    if (this.#running !== job) return; // cancelled while it was read
+    if (!this.#worker) this.#start();
+    const worker = this.#worker;
+    await this.#ready;
+    if (this.#running !== job || this.#worker !== worker) return;
+    worker.postMessage({ type: 'repair', id: job.id, name: job.name, bytes, options: job.options }, [bytes]);
+  }
+}

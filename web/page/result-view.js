@@ -1,0 +1,90 @@
+// What a repaired file shows: the notices and the summary, the downloads,
+// the map, the damage report and the playable copies.
+
+import { fileZipName, stemOf } from './names.js';
+import { filesOf, renderLinks, treeOf, zipButton } from './downloads.js';
+import { findingsOf } from './findings.js';
+import { renderMap } from './file-map.js';
+import { renderTable } from './report-table.js';
+import { renderPaged } from './paged.js';
+import { renderPlayable } from './playable-view.js';
+
+const SUMMARY_LINES = 3;
+
+function part(host, title) {
+  const heading = document.createElement('h3');
+  heading.textContent = title;
+  host.append(heading);
+}
+
+function renderLines(host, lines) {
+  const notices = lines.slice(0, -SUMMARY_LINES);
+  if (notices.length > 0) {
+    const list = document.createElement('ul');
+    list.className = 'notices';
+    list.setAttribute('aria-label', 'Notices');
+    for (const line of notices) {
+      const item = document.createElement('li');
+      item.textContent = line;
+      list.append(item);
+    }
+    host.append(list);
+  }
+  const summary = document.createElement('div');
+  summary.className = 'summary';
+  for (const line of lines.slice(-SUMMARY_LINES)) {
+    const paragraph = document.createElement('p');
+    paragraph.textContent = line;
+    summary.append(paragraph);
+  }
+  host.append(summary);
+}
+
+function renderDownloads(host, files, fixedName) {
+  part(host, 'Downloads');
+  renderLinks(host, files);
+  const all = document.createElement('button');
+  all.type = 'button';
+  all.textContent = 'Download all (.zip)';
+  all.setAttribute('aria-label', `Download all (.zip): ${stemOf(fixedName)}`);
+  zipButton(all, fileZipName(fixedName), () => treeOf(files));
+  host.append(all);
+}
+
+function renderReport(host, result, name) {
+  const findings = findingsOf(result.report);
+  part(host, 'Map of the file');
+  const map = document.createElement('div');
+  map.className = 'map';
+  host.append(map);
+  part(host, 'Damage report');
+  const table = document.createElement('div');
+  host.append(table);
+  const select = renderTable(table, { findings, caption: `Findings in ${name}, in the order they lie in the file` });
+  renderMap(map, { findings, fileLength: result.report.file_length ?? 0, name, onSelect: select });
+  const text = document.createElement('details');
+  const summary = document.createElement('summary');
+  summary.textContent = 'The report as the command line prints it';
+  const pre = document.createElement('pre');
+  pre.textContent = result.reportLines.join('\n');
+  text.append(summary, pre);
+  host.append(text);
+}
+
+/** Shows a repair that succeeded; resolves to its files, for the batch's zip. */
+export async function renderResult(section, result, synth) {
+  const host = section.body;
+  renderLines(host, result.lines);
+  const files = await filesOf(result);
+  renderDownloads(host, files, result.report.fixed);
+  renderReport(host, result, section.name);
+  const copies = files.filter(({ name }) => name.endsWith(' playable.mid'));
+  if (copies.length > 0) {
+    part(host, 'Playable copies');
+    const list = document.createElement('div');
+    list.className = 'playables';
+    host.append(list);
+    renderPaged(list, copies, (copy) => renderPlayable(copy, synth), 'playable copies');
+  }
+  return files;
+}

@@ -1,0 +1,152 @@
+// The page's engine (the WebAssembly build, under node) against the native
+// seqwright-cli on every input of tests/fuzz/regressions, with and without
+// --create-1-seq and --playable: the same outputs (names and bytes), the same
+// standard output (the summary and report texts), the same JSON line and the
+// same failure. The command line is given the bare name in its folder, so
+// it shows bare names, as the page does.
+//
+//   SEQWRIGHT_CLI=build/native/cli/seqwright-cli \
+//   SEQWRIGHT_WEB_ENGINE=build/web/engine/web node --test web/tests/engine.test.mjs
+
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { availableParallelism, tmpdir } from 'node:os';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { loadEngine, REPO } from './web-build.mjs';
+
+const CLI = process.env.SEQWRIGHT_CLI ?? join(REPO, 'build/native/cli/seqwright-cli');
+const REGRESSIONS = join(REPO, 'tests/fuzz/regressions');
+
+const OPTION_SETS = [
+    { create1Seq: false, playable: false },
+    { create1Seq: true, playable: false },
+    { create1Seq: false, playable: true },
+    { create1Seq: true, playable: true },
+];
+
+let engine;
+let scratch;
+let runs = 0;
+
+before(async () => {
+    engine = await loadEngine();
+    // The command line flushes every output to the disk; in memory that costs nothing.
+    const parent = existsSync('/dev/shm') ? '/dev/shm' : tmpdir();
+    scratch = mkdtempSync(join(parent, 'seqwright-engine-test-'));
+});
+after(() => rmSync(scratch, { recursive: true, force: true }));
+
+function flagsOf({ create1Seq, playable }) {
+    return [...(create1Seq ? ['--create-1-seq'] : []), ...(playable ? ['--playable'] : [])];
+}
+
+// Runs the program to its end: its exit status and both streams.
+function run(program, args, cwd) {
+    return new Promise((done, failed) => {
+        const child = spawn(program, args, { cwd });
+        const out = [];
+        const err = [];
+        child.stdout.on('data', (chunk) => out.push(chunk));
+        child.stderr.on('data', (chunk) => err.push(chunk));
+        child.on('error', failed);
+        child.on('close', (status) =>
+            done({ status, stdout: Buffer.concat(out).toString('utf8'), stderr: Buffer.concat(err).toString('utf8') }),
+        );
+    });
+}
+
+// The native command line on a copy of the bytes in a folder of its own,
+// given the bare name.
+async function native(name, bytes, options, mode) {
+    const folder = join(scratch, String(++runs));
+    mkdirSync(folder);
+    writeFileSync(join(folder, name), bytes);
+    const { status, stdout, stderr } = await run(CLI, [...flagsOf(options), mode, '--', name], folder);
+    const outputs = new Map();
+    for (const file of readdirSync(folder)) {
+        if (file !== name) outputs.set(file, readFileSync(join(folder, file)));
+    }
+    rmSync(folder, { recursive: true, force: true });
+    return { status, stdout, stderr, outputs };
+}
+
+// Every difference between the engine's result and the command line's, in words.
+async function differences(name, bytes, options) {
+    const found = [];
+    const result = engine.repair(name, bytes, options, () => {});
+    if (result.error !== undefined) return [`unexpected failure: ${result.error}`];
+    const [withReport, json] = await Promise.all([
+        native(name, bytes, options, '--report'),
+        native(name, bytes, options, '--json'),
+    ]);
+
+    const stdoutLines = [...result.lines, ...result.reportLines].map((line) => `${line}\n`).join('');
+    if (stdoutLines !== withReport.stdout) found.push(`standard output:\n${stdoutLines}\n---\n${withReport.stdout}`);
+    if (result.reportJson !== json.stdout) found.push(`JSON line:\n${result.reportJson}---\n${json.stdout}`);
+    const failure = result.ok ? '' : `seqwright-cli: ${result.failure}\n`;
+    if (failure !== withReport.stderr) found.push(`failure: ${JSON.stringify(failure)} against ${JSON.stringify(withReport.stderr)}`);
+    const line = JSON.parse(result.reportJson);
+    if (line.exit_status !== json.status) found.push(`exit status ${json.status}`);
+    if (result.failureCode !== line.failure_code) found.push(`failure code ${result.failureCode}`);
+
+    const names = result.outputs.map((output) => output.name);
+    const nativeNames = [...withReport.outputs.keys()];
+    if ([...names].sort().join('|') !== [...nativeNames].sort().join('|')) {
+        found.push(`outputs ${names.join(', ')} against ${nativeNames.join(', ')}`);
+    }
+    for (const { name: output, bytes: written } of result.outputs) {
+        const expected = withReport.outputs.get(output);
+        if (expected && !expected.equals(Buffer.from(written))) found.push(`${output}: other bytes`);
+    }
+    if (result.ok && names[0] !== line.fixed) found.push('the FIXED file does not come first');
+    return found.map((text) => `${name} ${flagsOf(options).join(' ')}: ${text}`);
+}
+
+// The differences of every case, a few command lines at a time.
+async function differencesOfAll(cases, options) {
+    const found = [];
+    let next = 0;
+    const worker = async () => {
+        while (next < cases.length) {
+            const [name, bytes] = cases[next++];
+            found.push(...(await differences(name, bytes, options)));
+        }
+    };
+    await Promise.all(Array.from({ length: Math.max(1, availableParallelism() / 2) }, worker));
+    return found;
+}
+
+describe('the web engine writes what seqwright-cli writes', () => {
+    const inputs = readdirSync(REGRESSIONS).sort();
+
+    for (const options of OPTION_SETS) {
+        test(`every regression input, ${flagsOf(options).join(' ') || 'no options'}`, async () => {
+            assert.ok(inputs.length > 0, `no inputs in ${REGRESSIONS}`);
+            const cases = inputs.map((input) => [input, new Uint8Array(readFileSync(join(REGRESSIONS, input)))]);
+            const found = await differencesOfAll(cases, options);
+            assert.deepEqual(found.slice(0, 5), []);
+        });
+    }
+
+    // Names as a user's files have them (letters beyond ASCII, blanks, a
+    // name the FIXED name keeps whole, the name of the file its dropped
+    // sequence 2 would be saved as), and a file that cannot be repaired.
+    test("names of any letters, an output's name, and an empty file", async () => {
+        const sample = new Uint8Array(readFileSync(join(REGRESSIONS, '0a79e8b1c4f3ad1d538752c64d39b1dfc409f9a5')));
+        const cases = [
+            ['Ñandú 日本.mfb', sample],
+            ['two  blanks .MFB', sample],
+            ['song', sample],
+            ['smf_2.mid', sample],
+            ['smf_1 playable.mid', sample],
+            ['empty.mfb', new Uint8Array()],
+        ];
+        const found = await differencesOfAll(cases, OPTION_SETS[3]);
+        assert.deepEqual(found, []);
+        const empty = engine.repair('empty.mfb', new Uint8Array(), OPTION_SETS[0], () => {});
+        assert.deepEqual([empty.ok, empty.failureCode], [false, 'empty_input']);
+    });
+});

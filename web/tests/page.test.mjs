@@ -1,0 +1,280 @@
+// The page in headless Chromium, in both its forms: what it shows and what
+// it offers for damaged fixtures, checked against the native seqwright-cli.
+
+import assert from 'node:assert/strict';
+import { readFileSync, truncateSync, writeFileSync, mkdirSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { unzipSync } from 'fflate';
+
+import { repairNatively } from './native-cli.mjs';
+import {
+  FORMS, allShown, download, launch, offsetText, openPage, writeFixtures, writeLargeFile, zipNames,
+} from './page-support.mjs';
+
+const DAMAGED = 'playable real-looking.mfb';
+// Chosen with Enter and Space by turns.
+const OPTION_CASES = [
+  { create1Seq: false, playable: true },
+  { create1Seq: true, playable: false },
+  { create1Seq: true, playable: true },
+];
+
+let browser;
+let fixtures;
+before(async () => {
+  fixtures = writeFixtures();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  if (fixtures) rmSync(fixtures, { recursive: true, force: true });
+});
+
+/** Opens the form, runs `body({page})`, then demands no page error and no request beyond the page. */
+async function withPage(form, body, contextOptions) {
+  const opened = await openPage(browser, form, contextOptions);
+  try {
+    await body(opened);
+  } finally {
+    await opened.context.close();
+  }
+  assert.deepEqual(opened.problems, []);
+}
+
+const focused = (page) => page.evaluate(() => ({
+  id: document.activeElement.id, outline: getComputedStyle(document.activeElement).outlineStyle,
+}));
+
+/** Sets the options and chooses the file with the keyboard alone, as Tab, Space and Enter reach them. */
+async function chooseByKeyboard(page, path, { create1Seq, playable }, key) {
+  // Asked for first: Enter opens the chooser at once, before a later request could catch it.
+  const chooser = page.waitForEvent('filechooser');
+  for (const [id, wanted] of [['drop-zone'], ['create-1-seq', create1Seq], ['playable', playable]]) {
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focused(page), { id, outline: 'solid' });
+    if (wanted !== undefined && wanted !== (await page.locator(`#${id}`).isChecked())) await page.keyboard.press('Space');
+  }
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press(key);
+  await (await chooser).setFiles(path);
+}
+
+const choose = (page, paths) => page.setInputFiles('input[type=file]', paths);
+
+/** Drops files and folders on the drop zone, as from a file manager. */
+async function drop(page, paths) {
+  const box = await page.locator('#drop-zone').boundingBox();
+  const session = await page.context().newCDPSession(page);
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await session.send('Input.dispatchDragEvent', { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
+  }
+}
+const sectionOf = (page, index) => page.locator('section.file').nth(index);
+const texts = (locator) => locator.evaluateAll((elements) => elements.map((element) => element.textContent));
+
+/** Shows the rest of every long list of the section. */
+async function showAll(section) {
+  for (const more of await section.locator('button.more:visible, button.more-rows:visible').all()) await more.click();
+}
+
+async function checkDownloads(page, section, expected) {
+  const reportName = `${expected.report.fixed.slice(0, -' FIXED.mfb'.length)} report.json`;
+  const wanted = [...expected.outputs, { name: reportName, bytes: Buffer.from(expected.reportJson) }];
+  const links = section.locator('.downloads a');
+  const offered = await links.evaluateAll((all) => Promise.all(all.map(async (link) => ({
+    name: link.download, bytes: [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())],
+  }))));
+  assert.deepEqual(offered.map(({ name }) => name), wanted.map(({ name }) => name));
+  for (const [i, file] of wanted.entries()) assert.ok(Buffer.from(offered[i].bytes).equals(file.bytes), `${file.name} differs from the native output`);
+  // A real click saves under the same name: the FIXED file and the report.
+  for (const i of [0, wanted.length - 1]) {
+    const saved = await download(page, links.nth(i));
+    assert.equal(saved.name, wanted[i].name);
+    assert.ok(saved.bytes.equals(wanted[i].bytes));
+  }
+  const zip = await download(page, section.getByRole('button', { name: /^Download all \(\.zip\): / }));
+  const members = unzipSync(zip.bytes);
+  assert.deepEqual(Object.keys(members), wanted.map(({ name }) => name));
+  for (const file of wanted) assert.ok(Buffer.from(members[file.name]).equals(file.bytes), `zip member ${file.name} differs`);
+}
+
+async function checkMapAndTable(page, section, report) {
+  const rows = section.locator('.report-table tbody tr');
+  const shown = (await rows.evaluateAll((all) => all.map((row) => `${row.cells[0].textContent} ${row.cells[2].textContent}`))).sort();
+  const expected = [
+    ...report.damage.map((damage) => `${offsetText(damage.at)} ${damage.meaning === 'foreign_bytes_at_start' ? 'Foreign bytes' : 'Damage'}`),
+    ...report.sequences.map((sequence) => `${offsetText(sequence.offset)} Sequence ${sequence.number}`),
+    ...(report.trailer ? [`${offsetText(report.trailer.offset)} Trailer chunk`] : []),
+    ...(report.not_examined ? [`${offsetText(report.not_examined.offset)} Not examined`] : []),
+    ...(['end_of_file', 'past_end', 'header_cut'].includes(report.walk_end?.how) && report.walk_end.chunk !== null
+      ? [`${offsetText(report.walk_end.chunk)} End of the walk`] : []),
+  ].sort();
+  assert.deepEqual(shown, expected);
+
+  const bar = section.getByRole('toolbar', { name: /^Map of / });
+  const labels = await bar.locator('.map-mark').evaluateAll((marks) => marks.map((mark) => mark.getAttribute('aria-label')));
+  assert.ok(labels.length <= (await bar.evaluate((element) => element.clientWidth)), 'at most one mark per pixel');
+  assert.equal(await bar.locator('.fate-damage').count(), report.damage.length);
+  for (const sequence of report.sequences) {
+    const fate = sequence.kept ? 'kept in the FIXED file' : 'saved apart';
+    const at = `${offsetText(sequence.offset)} to ${offsetText(sequence.offset + sequence.length)}`;
+    assert.ok(labels.some((label) => label.startsWith(`Sequence ${sequence.number}, ${fate}: ${at}`)), `sequence ${sequence.number} on the map`);
+  }
+  // Choosing a place of damage on the map chooses its row; the keys move along the map.
+  if (report.damage.length === 0) return;
+  await bar.locator('.fate-damage').first().click();
+  assert.match(await section.locator('tr[aria-current="true"] td:nth-child(3)').textContent(), /^(Damage|Foreign bytes)$/);
+  await page.keyboard.press('End');
+  assert.equal(await section.locator('.map-caption').textContent(), labels.at(-1));
+}
+
+for (const [formName, makeForm] of Object.entries(FORMS)) {
+  describe(`the page, ${formName}`, () => {
+    let form;
+    before(async () => { form = await makeForm(); });
+    after(() => form.close());
+
+    for (const [i, options] of OPTION_CASES.entries()) {
+      test(`repairs a damaged file as seqwright-cli does, ${JSON.stringify(options)}`, () => withPage(form, async ({ page }) => {
+        const expected = repairNatively(DAMAGED, readFileSync(join(fixtures, DAMAGED)), options);
+        await chooseByKeyboard(page, join(fixtures, DAMAGED), options, i % 2 ? 'Space' : 'Enter');
+        await allShown(page, 1);
+        const section = sectionOf(page, 0);
+        assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), DAMAGED);
+        assert.deepEqual(await texts(section.locator('.notices li, .summary p')), expected.lines);
+        await showAll(section);
+        await checkDownloads(page, section, expected);
+        await checkMapAndTable(page, section, expected.report);
+        const rolls = section.locator('details.playable');
+        assert.equal(await rolls.count(), options.playable ? expected.outputs.filter(({ name }) => name.endsWith(' playable.mid')).length : 0);
+        if (options.playable) {
+          await rolls.first().locator('summary').click();
+          await rolls.first().locator('canvas').waitFor();
+          const play = rolls.first().getByRole('button', { name: /^Play / });
+          await play.click();
+          assert.equal(await play.getAttribute('aria-pressed'), 'true');
+          assert.equal(await play.textContent(), 'Stop');
+          await play.click();
+          assert.equal(await play.textContent(), 'Play');
+        }
+      }));
+    }
+  });
+}
+
+describe('the page, served, with more than one file', () => {
+  let form;
+  let large;
+  before(async () => {
+    form = await FORMS.served();
+    large = join(fixtures, 'large.mfb');
+    writeLargeFile(large, 64 * 1024 * 1024);
+  });
+  after(() => form.close());
+
+  test('a batch with a bad file repairs the others, and zips them a folder each', () => withPage(form, async ({ page }) => {
+    const twin = join(fixtures, 'twin', 'sound.mfb');
+    mkdirSync(join(fixtures, 'twin'));
+    writeFileSync(twin, readFileSync(join(fixtures, 'foreign bytes.mfb')));
+    const names = [DAMAGED, 'empty.mfb', 'Ñandú 日本.mfb', 'sound.mfb', 'sound.mfb', 'trailer first.mfb', 'long length.mfb'];
+    const inputs = names.map((name, i) => (i === 4 ? twin : join(fixtures, name)));
+    await choose(page, inputs);
+    await allShown(page, inputs.length);
+    assert.deepEqual(await texts(page.locator('section.file h2')), names);
+
+    const empty = repairNatively('empty.mfb', Buffer.alloc(0), { playable: true });
+    const failed = sectionOf(page, 1);
+    assert.equal(await failed.locator('.status').textContent(), empty.failure);
+    assert.equal(await failed.locator('a, button').count(), 0);
+    assert.match(await sectionOf(page, 4).locator('.note').last().textContent(), /the folder "sound\.mfb \(2\)"/);
+
+    const zip = await download(page, page.getByRole('button', { name: 'Download all files (.zip)', exact: true }));
+    const members = unzipSync(zip.bytes);
+    const wanted = [];
+    const folders = [[0, names[0]], [2, names[2]], [3, 'sound.mfb'], [4, 'sound.mfb (2)'], [5, names[5]], [6, names[6]]];
+    for (const [i, folder] of folders) {
+      const expected = repairNatively(names[i], readFileSync(inputs[i]), { playable: true });
+      await checkMapAndTable(page, sectionOf(page, i), expected.report);
+      const report = `${expected.report.fixed.slice(0, -' FIXED.mfb'.length)} report.json`;
+      for (const { name, bytes } of [...expected.outputs, { name: report, bytes: Buffer.from(expected.reportJson) }]) {
+        wanted.push(`${folder}/${name}`);
+        assert.ok(Buffer.from(members[`${folder}/${name}`] ?? []).equals(bytes), `${folder}/${name} differs`);
+      }
+    }
+    assert.deepEqual(Object.keys(members).filter((name) => !name.endsWith('/')), wanted);
+    for (const { name, utf8 } of zipNames(zip.bytes)) assert.equal(utf8, /[^\x00-\x7f]/.test(name), name);
+  }));
+
+  test('a folder dropped, a file over the limit, a read that fails and a file chosen twice each get their own message', () => withPage(form, async ({ page }) => {
+    const folder = join(fixtures, 'songs.mfb');
+    mkdirSync(folder);
+    await drop(page, [folder, join(fixtures, 'sound.mfb')]);
+    await allShown(page, 2);
+    assert.equal(await sectionOf(page, 0).locator('.status').textContent(), '"songs.mfb" is a folder: choose or drop the .mfb files in it instead.');
+    assert.equal(await sectionOf(page, 0).locator('.failure-code code').textContent(), 'folder');
+    assert.equal(await sectionOf(page, 1).locator('.status').textContent(), 'Repaired.');
+    await page.reload();
+
+    const huge = join(fixtures, 'huge.mfb');
+    writeFileSync(huge, '');
+    truncateSync(huge, 512 * 1024 * 1024 + 1);
+    const vanishing = join(fixtures, 'vanishing.mfb');
+    writeFileSync(vanishing, readFileSync(join(fixtures, 'sound.mfb')));
+    await choose(page, [huge, large, vanishing]);
+    // Changed after it was chosen, before its turn comes: the browser refuses to read it.
+    writeFileSync(vanishing, 'changed');
+    await choose(page, join(fixtures, 'sound.mfb'));
+    await choose(page, join(fixtures, 'sound.mfb'));
+    await allShown(page, 5);
+    assert.match(await sectionOf(page, 0).locator('.status').textContent(), /^"huge\.mfb" is 512 MiB: this page repairs files of up to 512 MiB\./);
+    assert.equal(await sectionOf(page, 0).locator('.failure-code code').textContent(), 'too_large');
+    assert.match(await sectionOf(page, 2).locator('.status').textContent(), /^"vanishing\.mfb" could not be read: /);
+    assert.equal(await sectionOf(page, 2).locator('.failure-code code').textContent(), 'read_failed');
+    assert.match(await sectionOf(page, 4).locator('.note').first().textContent(), /^"sound\.mfb" was chosen before/);
+    for (const i of [1, 3, 4]) assert.equal(await sectionOf(page, i).locator('.status').textContent(), 'Repaired.');
+  }));
+
+  test('a large file shows its progress while the page answers', () => withPage(form, async ({ page }) => {
+    await page.evaluate(() => {
+      window.watch = { percents: [], longTasks: [] };
+      new MutationObserver(() => {
+        const status = document.querySelector('section.file .status')?.textContent ?? '';
+        const percent = /^Repairing: (\d+)%$/.exec(status)?.[1];
+        if (percent !== undefined) window.watch.percents.push(Number(percent));
+      }).observe(document.getElementById('results'), { subtree: true, childList: true, characterData: true });
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.watch.longTasks.push(entry.duration);
+      }).observe({ type: 'longtask' });
+      document.getElementById('create-1-seq').addEventListener('click', () => {
+        window.watch.clickedWhileBusy = document.querySelector('section.file').getAttribute('aria-busy') === 'true';
+      });
+    });
+    await choose(page, large);
+    await page.waitForFunction(() => window.watch.percents.some((percent) => percent > 0), null, { polling: 'raf' });
+    await page.getByLabel('Create 1-SEQ').click();
+    await allShown(page, 1);
+    const watch = await page.evaluate(() => window.watch);
+    assert.ok(await page.getByLabel('Create 1-SEQ').isChecked());
+    assert.equal(watch.clickedWhileBusy, true);
+    assert.ok(watch.percents.some((percent) => percent > 0 && percent < 99), `percents seen: ${watch.percents}`);
+    assert.deepEqual(watch.longTasks.filter((duration) => duration > 200), []);
+    assert.equal(await sectionOf(page, 0).locator('.summary p').first().textContent(), 'large.mfb has been converted to large FIXED.mfb.');
+  }));
+
+  test('Cancel stops a repair, offers nothing of it, and the next file is repaired', () => withPage(form, async ({ page }) => {
+    const larger = join(fixtures, 'larger.mfb');
+    writeLargeFile(larger, 192 * 1024 * 1024);
+    await choose(page, [larger, join(fixtures, 'sound.mfb')]);
+    const first = sectionOf(page, 0);
+    await page.waitForFunction(() => /^Repairing: [1-9]/.test(document.querySelector('section.file .status').textContent), null, { polling: 'raf' });
+    await first.getByRole('button', { name: 'Cancel the repair of larger.mfb' }).click();
+    await allShown(page, 2);
+    assert.equal(await first.locator('.status').textContent(), 'Cancelled: nothing of this file is offered.');
+    assert.equal(await sectionOf(page, 1).locator('.status').textContent(), 'Repaired.');
+    await page.waitForTimeout(1500);
+    assert.equal(await first.locator('a, button').count(), 0);
+  }));
+});
