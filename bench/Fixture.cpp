@@ -267,7 +267,28 @@ void WriteTrailer(std::size_t trailerData, Rng& rng, const FixtureSink& sink) {
 
 std::size_t TrailerDataSize(Rng& rng) { return 24 + rng.Below(kMaxTrailerData - 24 + 1); }
 
-void WriteSequences(bool damaged, std::uint64_t size, std::uint64_t seed, const FixtureSink& sink) {
+constexpr std::size_t kSector = 512;
+
+// A sector of the file, `at` bytes into the sequence that starts `position`
+// bytes into the file, wiped or filled with other bytes.
+void WipeSector(Sequence& sequence, std::uint64_t position, Rng& rng) {
+    Bytes& bytes = sequence.bytes;
+    const std::uint64_t first = (position + kHeaderChunk + kSector - 1) / kSector;
+    const std::uint64_t last = (position + bytes.size()) / kSector;  // sectors that fit whole
+    if (last <= first) return;
+    const std::uint64_t sector = (first + rng.Below(static_cast<std::uint32_t>(last - first))) * kSector;
+    const auto from = static_cast<std::size_t>(sector - position);
+    const bool zeros = rng.OneIn(2);
+    for (std::size_t at = from; at < from + kSector; ++at) {
+        // No 'M': other bytes that held an id would be another damage.
+        do bytes[at] = zeros ? 0 : static_cast<std::uint8_t>(rng.Next());
+        while (bytes[at] == 'M');
+    }
+}
+
+void WriteSequences(FixtureKind kind, std::uint64_t size, std::uint64_t seed,
+                    const FixtureSink& sink) {
+    const bool damaged = kind == FixtureKind::Damaged;
     Rng rng(seed);
     const std::size_t trailerData = TrailerDataSize(rng);
     const std::uint64_t budget = size - kChunkHeader - trailerData;
@@ -281,6 +302,7 @@ void WriteSequences(bool damaged, std::uint64_t size, std::uint64_t seed, const 
         const int trackCount = how == 4 ? 16 : how == 5 ? 18 : 17;
         BuildSequence(sequence, trackCount, rng);
         if (damageThis && how < 4) Damage(sequence, rng);
+        if (kind == FixtureKind::Sectors) WipeSector(sequence, written, rng);
         sink(sequence.bytes);
         written += sequence.bytes.size();
     }
@@ -309,7 +331,8 @@ void WriteRandom(std::uint64_t size, std::uint64_t seed, const FixtureSink& sink
 }  // namespace
 
 std::optional<FixtureKind> ParseFixtureKind(std::string_view name) {
-    for (const auto kind : {FixtureKind::Sound, FixtureKind::Damaged, FixtureKind::Random}) {
+    for (const auto kind : {FixtureKind::Sound, FixtureKind::Damaged, FixtureKind::Random,
+                            FixtureKind::Sectors}) {
         if (name == FixtureKindName(kind)) return kind;
     }
     return std::nullopt;
@@ -323,6 +346,8 @@ std::string_view FixtureKindName(FixtureKind kind) {
             return "damaged";
         case FixtureKind::Random:
             return "random";
+        case FixtureKind::Sectors:
+            return "sectors";
     }
     return "";
 }
@@ -338,7 +363,7 @@ void WriteFixture(FixtureKind kind, std::uint64_t size, std::uint64_t seed,
     if (kind == FixtureKind::Random) {
         WriteRandom(size, seed, sink);
     } else {
-        WriteSequences(kind == FixtureKind::Damaged, size, seed, sink);
+        WriteSequences(kind, size, seed, sink);
     }
 }
 

@@ -16,6 +16,9 @@ enum class FixtureKind {
     Sound,    // sequences of 17 tracks each, then a trailer chunk
     Damaged,  // as Sound, with about one sequence in 16 damaged
     Random,   // random bytes
+    // As Sound, every sequence hit by a failing disk: a sector (512 bytes at
+    // a multiple of 512) of zeros or of other bytes among its tracks.
+    Sectors,
 };
 
 std::optional<FixtureKind> ParseFixtureKind(std::string_view name);

@@ -1,5 +1,5 @@
 // Writes a benchmark input of an exact size, or of a number of sequences:
-//   seqwright-make-fixture sound|damaged|random SIZE FILE [SEED]
+//   seqwright-make-fixture sound|damaged|random|sectors SIZE FILE [SEED]
 //   seqwright-make-fixture sequences COUNT FILE [SEED]
 // SIZE is in bytes, or with K, M or G for KiB, MiB or GiB.
 
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: seqwright-make-fixture sound|damaged|random SIZE FILE [SEED]\n"
+    "Usage: seqwright-make-fixture sound|damaged|random|sectors SIZE FILE [SEED]\n"
     "       seqwright-make-fixture sequences COUNT FILE [SEED]\n"
     "SIZE in bytes, or with K, M or G for KiB, MiB or GiB. COUNT sequences (2 or\n"
     "more) as the instrument writes them, the second one a track short. The same\n"

@@ -99,11 +99,20 @@ Json PlayableJson(const PlayableCopy& copy) {
     entry["tracks_left_out"] = account.tracksLeftOut;
     entry["tracks"] = Json::array();
     for (const TrackSalvage& track : account.tracks) {
+        Json gaps = Json::array();
+        for (const DamageGap& gap : track.gaps) {
+            gaps.push_back({{"at", gap.at}, {"length", gap.length}, {"events_resumed", gap.eventsResumed}});
+        }
         entry["tracks"].push_back({{"offset", track.offset},
                                    {"events", track.events},
                                    {"id_recovered", track.idRecovered},
                                    {"length_corrected", track.lengthCorrected},
-                                   {"cut_at", track.cut ? Json(track.cutAt) : Json(nullptr)}});
+                                   {"cut_at", track.cut ? Json(track.cutAt) : Json(nullptr)},
+                                   {"gaps", gaps},
+                                   {"header_wiped", track.headerWiped},
+                                   {"time_restored", track.timeRestored},
+                                   {"stray_bytes", track.strayBytes},
+                                   {"statuses_written", track.statusesWritten}});
     }
     return entry;
 }

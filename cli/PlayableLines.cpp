@@ -37,7 +37,30 @@ std::string PlayableSummary(const SalvageAccount& account) {
             parts.push_back(name + " recovered from a damaged id at offset " +
                             std::to_string(track.offset));
         }
+        if (!track.gaps.empty()) {
+            // e.g. track 9: 512 bytes of damage at offset 51200 left out, 212
+            // events resumed, time restored
+            std::string said = name + (track.headerWiped ? ", found without its header:" : ":");
+            for (std::size_t g = 0; g < track.gaps.size(); ++g) {
+                const DamageGap& gap = track.gaps[g];
+                said += (g == 0 ? " " : ", ") + Counted(gap.length, "byte", "bytes") +
+                        " of damage at offset " + std::to_string(gap.at) + " left out, " +
+                        Counted(gap.eventsResumed, "event", "events") + " resumed";
+            }
+            said += track.timeRestored ? ", time restored" : ", time not restored";
+            parts.push_back(said);
+        }
         if (track.cut) parts.push_back(name + " cut short at offset " + std::to_string(track.cutAt));
+        if (track.strayBytes > 0) {
+            parts.push_back(name + ": " + Counted(track.strayBytes, "stray system byte", "stray system bytes") +
+                            " left out");
+        }
+        if (track.statusesWritten > 0) {
+            parts.push_back(name + ": " +
+                            Counted(track.statusesWritten, "event", "events") +
+                            " after a meta or sysex event given " +
+                            (track.statusesWritten == 1 ? "its" : "their") + " status byte");
+        }
     }
     if (account.foreignBytes > 0) {
         parts.push_back(Counted(account.foreignBytes, "foreign byte", "foreign bytes") + " left out");

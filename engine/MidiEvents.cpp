@@ -22,13 +22,8 @@ bool ReadQuantity(std::span<const std::uint8_t> bytes, std::size_t& at, std::siz
     return false;
 }
 
-int DataBytesOf(std::uint8_t status) {
-    const int kind = status & 0xF0;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-}
-
-bool ChannelDataFits(std::span<const std::uint8_t> bytes, std::size_t& at, std::size_t bound,
-                     int count) {
+bool DataFits(std::span<const std::uint8_t> bytes, std::size_t& at, std::size_t bound,
+              int count) {
     for (int i = 0; i < count; ++i) {
         if (at >= bound || bytes[at] >= 0x80) return false;
         ++at;
@@ -69,42 +64,59 @@ bool MetaFits(std::uint8_t type, std::span<const std::uint8_t> data) {
     }
 }
 
+// Data bytes of a system common message: song position 2, MTC quarter
+// frame and song select 1, the rest none.
+int SystemDataBytes(std::uint8_t status) {
+    return status == 0xF2 ? 2 : status == 0xF1 || status == 0xF3 ? 1 : 0;
+}
+
 }  // namespace
 
+int DataBytesOf(std::uint8_t status) {
+    const int kind = status & 0xF0;
+    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+}
+
 std::optional<Event> ReadEvent(std::span<const std::uint8_t> bytes, std::size_t at,
-                               std::size_t bound, std::uint8_t& runningStatus) {
+                               std::size_t bound, ReadState& state) {
     std::uint32_t delta = 0;
     if (!ReadQuantity(bytes, at, bound, delta) || at >= bound) return std::nullopt;
+    const std::size_t body = at;
     const std::uint8_t first = bytes[at];
 
     if (first < 0x80) {
-        if (runningStatus == 0) return std::nullopt;
-        if (!ChannelDataFits(bytes, at, bound, DataBytesOf(runningStatus))) return std::nullopt;
-        return Event{at, EventKind::Channel};
+        if (state.runningStatus == 0) return std::nullopt;
+        if (!DataFits(bytes, at, bound, DataBytesOf(state.runningStatus))) return std::nullopt;
+        const std::uint8_t toWrite = state.afterOther ? state.runningStatus : 0;
+        state.afterOther = false;
+        state.runningUsed = true;
+        return Event{at, body, delta, EventKind::Channel, toWrite};
     }
     ++at;
     if (first < kSysEx) {
-        if (!ChannelDataFits(bytes, at, bound, DataBytesOf(first))) return std::nullopt;
-        runningStatus = first;
-        return Event{at, EventKind::Channel};
+        if (!DataFits(bytes, at, bound, DataBytesOf(first))) return std::nullopt;
+        state = {first, false, false};
+        return Event{at, body, delta, EventKind::Channel};
+    }
+    if (first != kMeta && first != kSysEx && first != kEscape) {
+        if (!DataFits(bytes, at, bound, SystemDataBytes(first))) return std::nullopt;
+        return Event{at, body, delta, EventKind::Stray};
     }
 
     std::uint8_t metaType = 0;
     if (first == kMeta) {
         if (at >= bound) return std::nullopt;
         metaType = bytes[at++];
-    } else if (first != kSysEx && first != kEscape) {
-        return std::nullopt;  // system common and real-time bytes have no place in a file
     }
     std::uint32_t length = 0;
     if (!ReadQuantity(bytes, at, bound, length) || length > bound - at) return std::nullopt;
     const auto data = bytes.subspan(at, length);
     if (first == kMeta ? !MetaFits(metaType, data) : !SysExDataFits(data)) return std::nullopt;
-    runningStatus = 0;
+    state.afterOther = true;
     const EventKind kind = first != kMeta                 ? EventKind::SysEx
                            : metaType == kEndOfTrackType ? EventKind::EndOfTrack
                                                          : EventKind::Meta;
-    return Event{at + length, kind};
+    return Event{at + length, body, delta, kind};
 }
 
 }  // namespace seqwright::midi

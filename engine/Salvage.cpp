@@ -1,9 +1,12 @@
 #include "Salvage.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "ByteWork.h"
 #include "MidiEvents.h"
+#include "TrackRead.h"
 
 namespace seqwright {
 
@@ -82,37 +85,77 @@ std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const Sequen
     return places;
 }
 
-struct TrackRead {
-    std::size_t dataStart;
-    std::size_t keptEnd;
-    std::int32_t events;
-    bool ownEnd;  // ended by its own End of Track (included in keptEnd)
+// Where a track's delta time was written, and what to write there instead.
+struct DeltaPatch {
+    std::size_t at;
+    std::size_t length;
+    std::uint32_t delta;
 };
 
-// The longest run of well-formed events from the track's start: up to its
-// End of Track when one comes before `limit`, else up to the earlier of its
-// claimed end and `limit`.
-TrackRead ReadTrack(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t limit,
-                    std::size_t end) {
-    const std::size_t dataStart = std::min(offset + kChunkHeader, limit);
-    TrackRead read{dataStart, dataStart, 0, false};
-    std::uint8_t running = 0;
-    std::size_t at = dataStart;
-    std::int32_t events = 0;
-    while (at < limit) {
-        const auto event = midi::ReadEvent(bytes, at, limit, running);
-        if (!event) break;
-        if (event->kind == midi::EventKind::EndOfTrack) {
-            return {dataStart, event->end, events, true};
-        }
-        ++events;
-        at = event->end;
-        if (at <= end) {
-            read.keptEnd = at;
-            read.events = events;
-        }
+// A track as written into the copy, with what the time restoring needs.
+struct Written {
+    std::size_t lengthAt;  // of its chunk's length field in the copy
+    salvage::TrackRead read;
+    std::size_t gaps;  // its header lost in damage counts as one
+};
+
+// The tick all intact tracks end on, when there are at least two and they
+// agree.
+std::optional<std::uint64_t> AgreedEnd(const std::vector<Written>& written) {
+    std::optional<std::uint64_t> end;
+    int intact = 0;
+    for (const Written& track : written) {
+        if (!track.read.ownEnd || track.gaps != 0) continue;
+        if (end && *end != track.read.endTick) return std::nullopt;
+        end = track.read.endTick;
+        ++intact;
     }
-    return read;
+    return intact >= 2 ? end : std::nullopt;
+}
+
+// Gives each track with one gap the time that gap held, so that it ends on
+// the tick the intact tracks agree on; rewrites the copy when one changes.
+void RestoreTime(Bytes& out, std::vector<Written>& written, SalvageAccount& account) {
+    const auto end = AgreedEnd(written);
+    if (!end) return;
+    std::vector<std::pair<std::size_t, DeltaPatch>> patches;  // by track
+    for (std::size_t t = 0; t < written.size(); ++t) {
+        const salvage::TrackRead& read = written[t].read;
+        if (!read.ownEnd || written[t].gaps != 1 || read.resumedDeltaLength == 0 ||
+            read.endTick > *end)
+            continue;
+        const std::uint64_t delta = read.resumedDelta + (*end - read.endTick);
+        if (delta > midi::kMaxDelta) continue;
+        patches.push_back({t, {read.resumedDeltaAt, read.resumedDeltaLength,
+                               static_cast<std::uint32_t>(delta)}});
+        account.tracks[t].timeRestored = true;
+    }
+    if (patches.empty()) return;
+    Bytes restored;
+    restored.reserve(out.size() + 4 * patches.size());
+    std::size_t from = 0;
+    std::size_t p = 0;
+    for (std::size_t t = 0; t < written.size(); ++t) {
+        const std::size_t chunkEnd =
+            t + 1 < written.size() ? written[t + 1].lengthAt - 4 : out.size();
+        restored.insert(restored.end(), out.begin() + static_cast<std::ptrdiff_t>(from),
+                        out.begin() + static_cast<std::ptrdiff_t>(written[t].lengthAt + 4));
+        const std::size_t lengthAt = restored.size() - 4;
+        from = written[t].lengthAt + 4;
+        if (p < patches.size() && patches[p].first == t) {
+            const DeltaPatch& patch = patches[p++].second;
+            restored.insert(restored.end(), out.begin() + static_cast<std::ptrdiff_t>(from),
+                            out.begin() + static_cast<std::ptrdiff_t>(patch.at));
+            midi::AppendQuantity(restored, patch.delta);
+            from = patch.at + patch.length;
+        }
+        restored.insert(restored.end(), out.begin() + static_cast<std::ptrdiff_t>(from),
+                        out.begin() + static_cast<std::ptrdiff_t>(chunkEnd));
+        from = chunkEnd;
+        PutBigEndian(restored, lengthAt,
+                     static_cast<std::uint32_t>(restored.size() - lengthAt - 4), 4);
+    }
+    out = std::move(restored);
 }
 
 }  // namespace
@@ -154,6 +197,25 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
     const std::size_t formatAt = out.size();
     out.resize(out.size() + kHeaderData);
 
+    std::vector<Written> chunks;
+    chunks.reserve(2 * places.size());
+    // Appends one track chunk holding what the reading keeps.
+    auto writeTrack = [&](const salvage::TrackBounds& bounds) -> const salvage::TrackRead& {
+        const std::uint8_t trackId[] = {'M', 'T', 'r', 'k', 0, 0, 0, 0};
+        const std::size_t lengthAt = out.size() + 4;
+        out.insert(out.end(), std::begin(trackId), std::end(trackId));
+        salvage::TrackRead read = salvage::ReadTrack(sequence, bounds, out);
+        if (!read.ownEnd) out.insert(out.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
+        PutBigEndian(out, lengthAt, static_cast<std::uint32_t>(out.size() - lengthAt - 4), 4);
+        const std::size_t gaps = read.gaps.size() + (bounds.startsAfterGap ? 1 : 0);
+        chunks.push_back({lengthAt, std::move(read), gaps});
+        return chunks.back().read;
+    };
+    auto gapOf = [inputOffset](std::size_t at, std::size_t length, std::int32_t events) {
+        return DamageGap{inputOffset + static_cast<std::int32_t>(at),
+                         static_cast<std::int32_t>(length), events};
+    };
+
     for (std::size_t i = 0; i < places.size(); ++i) {
         const std::size_t offset = places[i].offset;
         const std::size_t limit = i + 1 < places.size() ? places[i + 1].offset : size;
@@ -163,12 +225,20 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         }
         const std::uint64_t claimed = ClaimedEnd(sequence, offset);
         const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(claimed, limit));
-        const TrackRead read = ReadTrack(sequence, offset, limit, end);
+        salvage::TrackBounds bounds;
+        bounds.dataStart = std::min(offset + kChunkHeader, limit);
+        bounds.claimedEnd = end;
+        bounds.limit = limit;
+        bounds.claimBelievable = claimed <= limit;
+        const salvage::TrackRead& read = writeTrack(bounds);
 
         TrackSalvage track;
         track.offset = inputOffset + static_cast<std::int32_t>(offset);
         track.idRecovered = places[i].recovered;
         track.events = read.events;
+        for (const salvage::ReadGap& gap : read.gaps) track.gaps.push_back(gapOf(gap.at, gap.length, gap.events));
+        track.strayBytes = read.strayBytes;
+        track.statusesWritten = read.statusesWritten;
         if (read.ownEnd) {
             track.lengthCorrected = read.keptEnd != claimed;
             account.foreignBytes += static_cast<std::int32_t>(limit - read.keptEnd);
@@ -177,18 +247,45 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
             track.cutAt = inputOffset + static_cast<std::int32_t>(read.keptEnd);
             // Cut events end by the claimed end: what lies past it is no track's.
             account.cutBytes += static_cast<std::int32_t>(end - read.keptEnd);
-            account.foreignBytes += static_cast<std::int32_t>(limit - end);
+            if (!read.nextTrack) account.foreignBytes += static_cast<std::int32_t>(limit - end);
         }
-        account.tracks.push_back(track);
+        account.tracks.push_back(std::move(track));
+        if (!read.nextTrack) continue;
 
-        const std::uint8_t trackId[] = {'M', 'T', 'r', 'k', 0, 0, 0, 0};
-        const std::size_t lengthAt = out.size() + 4;
-        out.insert(out.end(), std::begin(trackId), std::end(trackId));
-        out.insert(out.end(), sequence.begin() + static_cast<std::ptrdiff_t>(read.dataStart),
-                   sequence.begin() + static_cast<std::ptrdiff_t>(read.keptEnd));
-        if (!read.ownEnd) out.insert(out.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
-        PutBigEndian(out, lengthAt, static_cast<std::uint32_t>(out.size() - lengthAt - 4), 4);
+        // The next track's header lay in the damage: its events that resume
+        // are a track of their own, from where this one ends by its length.
+        const std::size_t resumedAt = *read.nextTrack;
+        if (account.tracks.size() == kMaxTracks) {
+            ++account.tracksLeftOut;
+            account.foreignBytes += static_cast<std::int32_t>(limit - end);
+            continue;
+        }
+        salvage::TrackBounds wiped;
+        wiped.dataStart = resumedAt;
+        wiped.claimedEnd = wiped.limit = limit;
+        wiped.startsAfterGap = true;
+        const salvage::TrackRead& next = writeTrack(wiped);
+        TrackSalvage found;
+        found.offset = inputOffset + static_cast<std::int32_t>(end);
+        found.headerWiped = true;
+        found.events = next.events;
+        found.gaps.push_back(gapOf(end, resumedAt - end, next.events));
+        for (const salvage::ReadGap& gap : next.gaps) {
+            found.gaps.front().eventsResumed -= gap.events;
+            found.gaps.push_back(gapOf(gap.at, gap.length, gap.events));
+        }
+        found.strayBytes = next.strayBytes;
+        found.statusesWritten = next.statusesWritten;
+        if (next.ownEnd) {
+            account.foreignBytes += static_cast<std::int32_t>(limit - next.keptEnd);
+        } else {
+            found.cut = true;
+            found.cutAt = inputOffset + static_cast<std::int32_t>(next.keptEnd);
+            account.cutBytes += static_cast<std::int32_t>(limit - next.keptEnd);
+        }
+        account.tracks.push_back(std::move(found));
     }
+    RestoreTime(out, chunks, account);
 
     const auto written = account.tracks.size();
     const bool formatFits =

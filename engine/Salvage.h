@@ -1,9 +1,9 @@
 #pragma once
 // Rebuilds one sequence as a Standard MIDI File that MIDI programs open: a
 // header that tells the truth, then every track chunk the walk found, each
-// holding the longest run of well-formed events from its start. Events are
-// copied as they stand, so an intact track comes out byte for byte. Pure:
-// no file, no display.
+// holding its well-formed events: those from its start and those that
+// resume after each stretch of damage. Events are copied as they stand, so
+// an intact track comes out byte for byte. Pure: no file, no display.
 
 #include <cstdint>
 #include <span>
@@ -22,13 +22,31 @@ struct SequenceLayout {
     std::vector<std::int32_t> unknownIds;
 };
 
+// Bytes of a track left out because its events were not well formed there.
+struct DamageGap {
+    std::int32_t at = 0;             // input offset of the first byte left out
+    std::int32_t length = 0;
+    std::int32_t eventsResumed = 0;  // kept after it, up to the next gap or the end
+};
+
 struct TrackSalvage {
-    std::int32_t offset = 0;     // of its chunk in the input
+    // Of its chunk in the input; for a track whose header was wiped, where
+    // the track before it ends by its length.
+    std::int32_t offset = 0;
     bool idRecovered = false;    // its id was spoilt; the walk stepped over it
     bool lengthCorrected = false;  // its End of Track came before or after its length said
     bool cut = false;            // no End of Track of its own: one was added
     std::int32_t cutAt = 0;      // when cut, the input offset of the first byte left out
     std::int32_t events = 0;     // events kept from the input, End of Track aside
+    std::vector<DamageGap> gaps;  // in order
+    // Found by its resumed events alone, past the end of the track before
+    // it: its chunk header lay in the damage (its first gap).
+    bool headerWiped = false;
+    // The time its one gap held was given back to the event after it, so
+    // that it ends where the sequence's intact tracks end.
+    bool timeRestored = false;
+    std::int32_t strayBytes = 0;       // system common and real-time bytes left out
+    std::int32_t statusesWritten = 0;  // running status after meta or sysex, written out
 };
 
 struct SalvageAccount {

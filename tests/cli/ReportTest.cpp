@@ -174,8 +174,9 @@ TEST_F(ReportTest, HeaderlessTracksLengthsPastTheEndAndBytesNeverExamined) {
          "  Sequence 0 at 4 (0x4), 40 bytes, 2 tracks (no header chunk): dropped, saved as "
          "\"FOLDERsmf_0.mid\".\n"
          "    Playable copy \"FOLDERsmf_0 playable.mid\": 2 tracks; no header chunk of its own, "
-         "so format 1 at 96 ticks per quarter note; track 1 cut short at offset 12; track 2 cut "
-         "short at offset 32.\n"
+         "so format 1 at 96 ticks per quarter note; track 1: 8 bytes of damage at offset 12 left "
+         "out, 0 events resumed, time not restored; track 2: 8 bytes of damage at offset 32 left "
+         "out, 0 events resumed, time not restored.\n"
          "  Sequence 1 at 44 (0x2C), 389 bytes, 17 tracks (its header claims 17): kept in the "
          "FIXED file.\n"
          "  Trailer chunk at 433 (0x1B1): claims 16 bytes, 24 bytes copied.\n"
@@ -380,11 +381,13 @@ TEST_F(ReportTest, PlayableCopyAccountUnderItsSequence) {
     EXPECT_EQ(text.status, 1);
     const std::string report = ReportPart(text.out);
     const std::string copy = folder.PathOf("smf_2 playable.mid");
-    // Filler is no event: every track is cut before its first byte.
+    // Filler is no event: the tracks are cut before their first byte, but
+    // for the last, whose End of Track ends it where its length says.
     EXPECT_NE(report.find("dropped, saved as \"" + folder.PathOf("smf_2.mid") +
                           "\".\n    Playable copy \"" + copy +
                           "\": 3 tracks; track 1 cut short at offset 416; track 2 cut short at "
-                          "offset 464; track 3 cut short at offset 482; 37 foreign bytes left "
+                          "offset 464; track 3: 8 bytes of damage at offset 482 left out, 0 "
+                          "events resumed, time not restored; 37 foreign bytes left "
                           "out.\n  Sequence 3 at "),
               std::string::npos)
         << report;
@@ -398,14 +401,18 @@ TEST_F(ReportTest, PlayableCopyAccountUnderItsSequence) {
     json expected = json::parse(R"([{
         "format": 1, "division": 96, "original_format": 1, "format_replaced": false,
         "division_replaced": false, "header_missing": false, "header_cut": false,
-        "foreign_bytes": 37, "cut_bytes": 25, "tracks_left_out": 0,
+        "foreign_bytes": 37, "cut_bytes": 13, "tracks_left_out": 0,
         "tracks": [
             {"offset": 408, "events": 0, "id_recovered": false, "length_corrected": false,
-             "cut_at": 416},
+             "cut_at": 416, "gaps": [], "header_wiped": false, "time_restored": false,
+             "stray_bytes": 0, "statuses_written": 0},
             {"offset": 456, "events": 0, "id_recovered": false, "length_corrected": false,
-             "cut_at": 464},
+             "cut_at": 464, "gaps": [], "header_wiped": false, "time_restored": false,
+             "stray_bytes": 0, "statuses_written": 0},
             {"offset": 474, "events": 0, "id_recovered": false, "length_corrected": false,
-             "cut_at": 482}]}])");
+             "cut_at": null, "gaps": [{"at": 482, "length": 8, "events_resumed": 0}],
+             "header_wiped": false, "time_restored": false, "stray_bytes": 0,
+             "statuses_written": 0}]}])");
     expected[0]["path"] = copy;
     EXPECT_EQ(sequence["playable"], expected);
     ExpectClaimedFilesExist(lines[0]);

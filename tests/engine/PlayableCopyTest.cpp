@@ -38,6 +38,16 @@ std::string Summary(const SalvageAccount& account) {
         if (track.idRecovered) summary += "; recovered " + number;
         if (track.lengthCorrected) summary += "; corrected " + number;
         if (track.cut) summary += "; cut " + number + " at " + std::to_string(track.cutAt);
+        for (const DamageGap& gap : track.gaps) {
+            summary += "; gap " + number + " at " + std::to_string(gap.at) + " of " +
+                       std::to_string(gap.length) + ", " + std::to_string(gap.eventsResumed) +
+                       " resumed";
+        }
+        if (track.headerWiped) summary += "; header wiped " + number;
+        if (track.timeRestored) summary += "; time restored " + number;
+        if (track.strayBytes > 0) summary += "; strays " + number + ": " + std::to_string(track.strayBytes);
+        if (track.statusesWritten > 0)
+            summary += "; statuses " + number + ": " + std::to_string(track.statusesWritten);
     }
     if (account.foreignBytes > 0) summary += "; foreign " + std::to_string(account.foreignBytes);
     return summary;
@@ -81,6 +91,90 @@ void RunPlayable(const std::string& input, PlayableRun& run, bool create1Seq = f
     run.result = RepairFile(input, display, options);
 }
 
+// An event of a well-formed track: when it falls, and its bytes after the
+// delta time with its status written out.
+struct TimedEvent {
+    std::uint64_t tick;
+    Bytes body;
+    bool operator==(const TimedEvent&) const = default;
+};
+
+// A well-formed track's data, End of Track aside; read here, apart from the
+// engine.
+std::vector<TimedEvent> TimedEvents(std::span<const std::uint8_t> data) {
+    std::vector<TimedEvent> events;
+    std::size_t at = 0;
+    std::uint64_t tick = 0;
+    std::uint8_t running = 0;
+    auto quantity = [&] {
+        std::uint64_t value = 0;
+        do value = value << 7 | (data[at] & 0x7F);
+        while (data[at++] >= 0x80);
+        return value;
+    };
+    while (at < data.size()) {
+        tick += quantity();
+        const std::size_t start = at;
+        const std::uint8_t first = data[at];
+        Bytes body;
+        if (first == 0xFF || first == 0xF0 || first == 0xF7) {
+            at += first == 0xFF ? 2 : 1;
+            at += quantity();
+            if (first == 0xFF && data[start + 1] == 0x2F) break;
+            body.assign(data.begin() + static_cast<std::ptrdiff_t>(start),
+                        data.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            if (first >= 0x80) running = data[at++];
+            const std::size_t from = at;
+            at += (running & 0xE0) == 0xC0 ? 1 : 2;
+            body.push_back(running);
+            body.insert(body.end(), data.begin() + static_cast<std::ptrdiff_t>(from),
+                        data.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        events.push_back({tick, std::move(body)});
+    }
+    return events;
+}
+
+// Damage inside a track: every event of its copy is one of its own, in
+// order (at its own tick when the time came back, never later otherwise),
+// but for at most one per gap (the event the damage begins in may still
+// read well formed), and at most one of those outside the damage is missing
+// per gap.
+void ExpectOwnEventsBack(const test::PlayableCase& damage, const Bytes& copy,
+                         const SalvageAccount& account) {
+    test::StrictFile read;
+    ASSERT_EQ(test::ReadStrictly(copy, &read), "");
+    ASSERT_EQ(read.tracks.size(), 17u);
+    const auto t = static_cast<std::size_t>(damage.track);
+    const TrackSalvage& track = account.tracks[t];
+    EXPECT_EQ(track.gaps.size(), damage.gaps);
+    EXPECT_EQ(track.timeRestored, damage.timeRestored);
+    // A track found by its events alone only where a header was wiped.
+    EXPECT_EQ(track.headerWiped, damage.name == "a track whose header was wiped");
+    const auto kept = TimedEvents(read.tracks[t].chunk.subspan(8));
+    const auto own = TimedEvents(damage.own.data);
+    std::size_t next = 0;
+    std::size_t misread = 0;
+    for (const TimedEvent& event : kept) {
+        std::size_t found = next;
+        while (found < own.size() && own[found].body != event.body) ++found;
+        if (found == own.size()) {
+            ++misread;
+            continue;
+        }
+        if (damage.timeRestored) {
+            EXPECT_EQ(event.tick, own[found].tick);
+        } else {
+            EXPECT_LE(event.tick, own[found].tick);
+        }
+        next = found + 1;
+    }
+    EXPECT_LE(misread, damage.gaps);
+    EXPECT_GE(kept.size() - misread + damage.gaps, damage.outside);
+    EXPECT_EQ(static_cast<std::size_t>(track.events), kept.size());
+}
+
 class DamageKinds : public ::testing::TestWithParam<test::PlayableCase> {};
 
 TEST_P(DamageKinds, CopyHoldsWhatTheDamageLeft) {
@@ -101,9 +195,13 @@ TEST_P(DamageKinds, CopyHoldsWhatTheDamageLeft) {
     }
     const Bytes copy = test::ReadBytes(folder.PathOf("smf_2 playable.mid"));
     EXPECT_EQ(test::ReadStrictly(copy), "");
-    EXPECT_EQ(copy, damage.copy);
     ASSERT_EQ(run.log.accounts.count(2), 1u);
-    EXPECT_EQ(Summary(run.log.accounts[2]), damage.account);
+    if (damage.track >= 0) {
+        ExpectOwnEventsBack(damage, copy, run.log.accounts[2]);
+    } else {
+        EXPECT_EQ(copy, damage.copy);
+        EXPECT_EQ(Summary(run.log.accounts[2]), damage.account);
+    }
     EXPECT_EQ(run.log.paths[2], folder.PathOf("smf_2 playable.mid"));
 }
 
@@ -224,12 +322,14 @@ TEST(PlayableCopy, CopyNamedLikeTheInputIsNotWritten) {
                   "\": that file is the input file itself, which is never written.");
 }
 
-// The rules for events, one track at a time, straight through the salvage.
+// The rules for events, one track at a time, straight through the salvage:
+// what is kept, and where the events resume after what is not well formed.
 struct EventCase {
     const char* name;
-    Bytes data;          // the track's data, its length field matching
-    std::size_t kept;    // bytes of it kept
-    bool ownEnd;         // kept up to its own End of Track
+    Bytes data;   // the track's data, its length field matching
+    Bytes kept;   // the copy's track data
+    int gaps;     // places left out
+    int cutAt;    // bytes of the data before the cut; -1: not cut
 };
 
 Bytes Eot() { return {0x00, 0xFF, 0x2F, 0x00}; }
@@ -238,41 +338,60 @@ TEST(Salvage, EventRules) {
     const Bytes note = {0x00, 0x90, 0x3C, 0x40};
     const Bytes running = {0x10, 0x3E, 0x40};
     const EventCase cases[] = {
-        {"intact", Cat({note, running, Eot()}), 11, true},
-        {"delta of 4 bytes", Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 11, true},
-        {"delta of 5 bytes", Cat({note, {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 4, false},
-        {"data byte above 0x7F", Cat({note, {0x00, 0x90, 0x3C, 0x80}, Eot()}), 4, false},
-        {"running status first", Cat({running, Eot()}), 0, false},
-        {"running status after meta", Cat({note, {0x00, 0xFF, 0x01, 0x01, 0x41}, running, Eot()}), 9, false},
-        {"running status after sysex", Cat({note, {0x00, 0xF0, 0x01, 0xF7}, running, Eot()}), 8, false},
-        {"sysex running past the track", Cat({note, {0x00, 0xF0, 0x09, 0x01}, Eot()}), 4, false},
-        {"meta running past the track", Cat({note, {0x00, 0xFF, 0x01, 0x20, 0x41}, Eot()}), 4, false},
-        {"system common byte", Cat({note, {0x00, 0xF2, 0x01, 0x01}, Eot()}), 4, false},
-        {"real-time byte", Cat({note, {0x00, 0xF8}, Eot()}), 4, false},
-        {"tempo of 2 bytes", Cat({note, {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, Eot()}), 4, false},
-        {"key of 8 sharps", Cat({note, {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, Eot()}), 4, false},
-        {"time signature over 128", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x07, 0x18, 0x08}, Eot()}), 16, true},
-        {"time signature over 2 to the 8", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x08, 0x18, 0x08}, Eot()}), 4, false},
-        {"time signature over 2 to the 29", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x1D, 0x18, 0x08}, Eot()}), 4, false},
-        {"sysex byte above 0x7F", Cat({note, {0x00, 0xF0, 0x02, 0x90, 0xF7}, Eot()}), 4, false},
-        {"End of Track with data", Cat({note, {0x00, 0xFF, 0x2F, 0x01, 0x00}}), 4, false},
-        {"program change in running status", Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}), 9, true},
-        {"bytes after End of Track", Cat({note, Eot(), {0x00, 0x90, 0x3C, 0x40}}), 8, true},
-        {"no End of Track", Cat({note, running}), 7, false},
-        {"last event cut", Cat({note, {0x00, 0x90}}), 4, false},
+        {"intact", Cat({note, running, Eot()}), Cat({note, running, Eot()}), 0, -1},
+        {"delta of 4 bytes", Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}),
+         Cat({{0x81, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}), 0, -1},
+        // The note after the spoilt delta time has its own status byte.
+        {"delta of 5 bytes", Cat({note, {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, Eot()}),
+         Cat({note, note, Eot()}), 1, -1},
+        {"data byte above 0x7F", Cat({note, {0x00, 0x90, 0x3C, 0x80}, Eot()}), Cat({note, Eot()}), 1, -1},
+        {"running status first", Cat({running, Eot()}), Eot(), 1, -1},
+        // Read with the status before the meta or sysex event, written with it.
+        {"running status after meta", Cat({note, {0x00, 0xFF, 0x01, 0x01, 0x41}, running, Eot()}),
+         Cat({note, {0x00, 0xFF, 0x01, 0x01, 0x41}, {0x10, 0x90, 0x3E, 0x40}, Eot()}), 0, -1},
+        {"running status after sysex", Cat({note, {0x00, 0xF0, 0x01, 0xF7}, running, Eot()}),
+         Cat({note, {0x00, 0xF0, 0x01, 0xF7}, {0x10, 0x90, 0x3E, 0x40}, Eot()}), 0, -1},
+        {"sysex running past the track", Cat({note, {0x00, 0xF0, 0x09, 0x01}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        // "FF 01" would read as a delta time, "20 41" as a note in running
+        // status: too short a run to be trusted.
+        {"meta running past the track", Cat({note, {0x00, 0xFF, 0x01, 0x20, 0x41}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        // The End of Track's zero follows a zero: taken for wiped bytes.
+        // Left out, their time given to the next event.
+        {"system common byte", Cat({note, {0x00, 0xF2, 0x01, 0x01}, Eot()}), Cat({note, Eot()}), 0, -1},
+        {"real-time byte", Cat({note, {0x05, 0xF8}, running, Eot()}),
+         Cat({note, {0x15, 0x3E, 0x40}, Eot()}), 0, -1},
+        {"tempo of 2 bytes", Cat({note, {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        {"key of 8 sharps", Cat({note, {0x00, 0xFF, 0x59, 0x02, 0x08, 0x00}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        {"time signature over 128", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x07, 0x18, 0x08}, Eot()}),
+         Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x07, 0x18, 0x08}, Eot()}), 0, -1},
+        {"time signature over 2 to the 8", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x08, 0x18, 0x08}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        {"time signature over 2 to the 29", Cat({note, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x1D, 0x18, 0x08}, Eot()}),
+         Cat({note, Eot()}), 1, -1},
+        {"End of Track with data", Cat({note, {0x00, 0xFF, 0x2F, 0x01, 0x00}}), Cat({note, Eot()}), 0, 4},
+        {"program change in running status", Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}),
+         Cat({{0x00, 0xC1, 0x05, 0x00, 0x06}, Eot()}), 0, -1},
+        {"bytes after End of Track", Cat({note, Eot(), {0x00, 0x90, 0x3C, 0x40}}), Cat({note, Eot()}), 0, -1},
+        {"no End of Track", Cat({note, running}), Cat({note, running, Eot()}), 0, 7},
+        {"last event cut", Cat({note, {0x00, 0x90}}), Cat({note, Eot()}), 0, 4},
+        // A wiped sector's zeros are no events, though they read as notes.
+        {"zeros", Cat({note, Bytes(12, 0x00), Eot()}), Cat({note, Eot()}), 1, -1},
     };
     for (const EventCase& c : cases) {
         const Bytes sequence = Cat({test::MidiHeader(1), test::Chunk("MTrk", c.data)});
         const SalvagedSequence salvaged = SalvageSequence(sequence, {true, {14}, {}}, 100);
-        const Bytes kept(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(c.kept));
-        const Bytes expected = Cat({test::MidiHeader(1), test::Chunk("MTrk", c.ownEnd ? kept : Cat({kept, Eot()}))});
-        EXPECT_EQ(salvaged.bytes, expected) << c.name;
+        EXPECT_EQ(salvaged.bytes, Cat({test::MidiHeader(1), test::Chunk("MTrk", c.kept)})) << c.name;
         EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "") << c.name;
         ASSERT_EQ(salvaged.account.tracks.size(), 1u);
-        EXPECT_EQ(salvaged.account.tracks[0].cut, !c.ownEnd) << c.name;
-        if (!c.ownEnd) {
-            EXPECT_EQ(salvaged.account.tracks[0].cutAt, 100 + 22 + static_cast<std::int32_t>(c.kept))
-                << c.name;
+        const TrackSalvage& track = salvaged.account.tracks[0];
+        EXPECT_EQ(static_cast<int>(track.gaps.size()), c.gaps) << c.name;
+        EXPECT_EQ(track.cut, c.cutAt >= 0) << c.name;
+        if (c.cutAt >= 0) {
+            EXPECT_EQ(track.cutAt, 100 + 22 + c.cutAt) << c.name;
         }
     }
 }

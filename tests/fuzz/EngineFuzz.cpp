@@ -2,7 +2,8 @@
 // (MemoryOutputs: no file layer at all), and checks every output against a second, deliberately
 // naive reading of the same bytes. The first input byte chooses when "Create 1-SEQ" is ticked.
 // Every sequence file gets its playable copy, which the strict reader must
-// take, with every intact track of its sequence unchanged.
+// take, with every intact track of its sequence unchanged and every event of
+// every track copied, in order, from that track's bytes in the input.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "ObserverCheck.h"
 #include "OutputNames.h"
 #include "RepairImage.h"
+#include "Salvage.h"
 #include "SilentDisplay.h"
 #include "StrictMidiReader.h"
 
@@ -204,15 +206,82 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
     return e;
 }
 
+// The bytes of each event of a well-formed track after its delta time: its
+// status byte (when it has one of its own) and data; End of Track aside.
+std::vector<Bytes> EventBodies(std::span<const std::uint8_t> chunk) {
+    std::vector<Bytes> bodies;
+    std::size_t at = 8;
+    int running = 0;
+    auto quantity = [&](std::size_t& p) {
+        std::uint32_t value = 0;
+        do value = (value << 7) | (chunk[p] & 0x7F);
+        while (chunk[p++] >= 0x80);
+        return value;
+    };
+    while (at < chunk.size()) {
+        quantity(at);  // the delta time
+        const std::uint8_t first = chunk[at];
+        std::size_t end = at + 1;
+        if (first == 0xFF) {
+            ++end;
+            end += quantity(end);
+            if (chunk[at + 1] == 0x2F) break;
+        } else if (first == 0xF0 || first == 0xF7) {
+            end += quantity(end);
+        } else {
+            if (first >= 0x80) running = first;
+            const int kind = running & 0xF0;
+            end = (first >= 0x80 ? at + 1 : at) + (kind == 0xC0 || kind == 0xD0 ? 1 : 2);
+        }
+        bodies.emplace_back(chunk.begin() + static_cast<std::ptrdiff_t>(at),
+                            chunk.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end;
+    }
+    return bodies;
+}
+
+// Every event of a copy's track is copied from the bytes of its track in
+// the input, in order: each body is found after the one before, but for a
+// status byte the copy wrote before data that ran under it.
+void CheckCopiedInOrder(const Bytes& image, const std::string& path, std::size_t from,
+                        std::size_t to, std::span<const std::uint8_t> chunk) {
+    std::size_t at = from;
+    const auto end = image.begin() + static_cast<std::ptrdiff_t>(to);
+    for (const Bytes& body : EventBodies(chunk)) {
+        const auto search = [&](auto first, auto last) {
+            return std::search(image.begin() + static_cast<std::ptrdiff_t>(at), end, first, last);
+        };
+        auto found = search(body.begin(), body.end());
+        std::size_t length = body.size();
+        if (found == end && body[0] >= 0x80 && body[0] < 0xF0) {
+            found = search(body.begin() + 1, body.end());
+            length = body.size() - 1;
+        }
+        Check(found != end, path + ": an event of the copy's track at " + std::to_string(from) +
+                                " is not in its bytes");
+        at = static_cast<std::size_t>(found - image.begin()) + length;
+    }
+}
+
 // A track chunk whose length ends it at or before the next chunk met, and
 // whose data is a whole well-formed track: its copy must be the same bytes.
-void CheckPlayableCopy(const Written& outputs, const Bytes& image,
-                       const std::string& path, const SequenceSeen& sequence) {
+void CheckPlayableCopy(const Written& outputs, const Bytes& image, const std::string& path,
+                       const SequenceSeen& sequence, const seqwright::SalvageAccount& account) {
     const auto* copy = Find(outputs, path);
     Check(copy != nullptr, "missing " + path);
     seqwright::test::StrictFile read;
     const std::string fault = seqwright::test::ReadStrictly(*copy, &read);
     Check(fault.empty(), path + ": " + fault);
+    Check(read.tracks.size() == account.tracks.size(), path + ": tracks against the account");
+    for (std::size_t t = 0; t < read.tracks.size(); ++t) {
+        const auto from = static_cast<std::size_t>(account.tracks[t].offset);
+        const std::size_t to = t + 1 < read.tracks.size()
+                                   ? static_cast<std::size_t>(account.tracks[t + 1].offset)
+                                   : sequence.end;
+        Check(from >= sequence.start && from <= to && to <= sequence.end,
+              path + ": track offsets out of order");
+        CheckCopiedInOrder(image, path, from, to, read.tracks[t].chunk);
+    }
     std::size_t next = 0;  // the copy's next track to match
     for (std::size_t i = 0; i < sequence.tracks.size(); ++i) {
         const std::size_t start = sequence.tracks[i];
@@ -233,6 +302,7 @@ void CheckPlayableCopy(const Written& outputs, const Bytes& image,
         ++next;
     }
 }
+
 
 }  // namespace
 
@@ -268,8 +338,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(*file == bytes, "content of " + path);
     }
     for (const auto& [path, sequence] : expected.sequences) {
-        CheckPlayableCopy(written, image, path.substr(0, path.size() - 4) + " playable.mid",
-                          sequence);
+        const std::string copy = path.substr(0, path.size() - 4) + " playable.mid";
+        const auto account = observer.Accounts().find(copy);
+        Check(account != observer.Accounts().end(), "no account of " + copy);
+        CheckPlayableCopy(written, image, copy, sequence, account->second);
     }
     Check(display.notices.size() == expected.noticeStarts.size(), "number of notices");
     for (std::size_t i = 0; i < display.notices.size(); ++i) {

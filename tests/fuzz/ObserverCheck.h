@@ -3,7 +3,7 @@
 // the image and against the calls before it: chunks where their ids are,
 // places of damage where none is, sequences that follow one another, files
 // as long as their sequences, one end, and the FIXED file made of the kept
-// sequences and the trailer chunk.
+// sequences and the trailer chunk. It keeps each playable copy's account.
 
 #include <cstdint>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RunObserver.h"
+#include "Salvage.h"
 
 namespace seqwright::fuzz {
 
@@ -50,6 +51,13 @@ class ObserverCheck final : public RunObserver {
                 check_(!IdAt(at), "an id the scan passed");
         }
     }
+    // Kept for the check of the copies' events against the image.
+    void OnPlayableCopy(std::int32_t, const std::string& path,
+                        const SalvageAccount& account) override {
+        check_(accounts_.emplace(path, account).second, "one account for each playable copy");
+    }
+    const std::map<std::string, SalvageAccount>& Accounts() const { return accounts_; }
+
     void OnWalkEnd(WalkEnd, std::int64_t) override {
         Walking("end");
         ended_ = true;
@@ -131,6 +139,7 @@ class ObserverCheck final : public RunObserver {
     std::map<std::int32_t, std::string> sequenceFiles_;
     std::map<std::int32_t, std::string> playableFiles_;
     std::map<std::int32_t, std::int64_t> settledLengths_;
+    std::map<std::string, SalvageAccount> accounts_;
     std::string fixedPath_;
 };
 

@@ -1,5 +1,6 @@
 #include "MidiBuilder.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,45 @@ MidiSequence RealSequence(int trackCount, std::uint8_t seed, std::uint16_t divis
         sequence.tracks.push_back(NotesData(4 + (seed + t * 3) % 9,
                                             static_cast<std::uint8_t>((t - 1) % 16), seed));
     }
+    return sequence;
+}
+
+std::uint64_t LastTick(const MidiTrackData& track) {
+    std::uint64_t tick = 0;
+    std::size_t start = 0;
+    for (const std::size_t end : track.eventEnds) {
+        std::uint64_t delta = 0;
+        for (std::size_t at = start; at < end; ++at) {
+            delta = delta << 7 | (track.data[at] & 0x7F);
+            if (track.data[at] < 0x80) break;
+        }
+        tick += delta;
+        start = end;
+    }
+    return tick;
+}
+
+MidiTrackData EndingAt(const MidiTrackData& track, std::uint64_t tick) {
+    MidiTrackData moved = track;
+    moved.data.resize(track.data.size() - 4);
+    std::uint64_t delta = tick - LastTick(track);
+    Bytes digits;
+    do {
+        digits.insert(digits.begin(), static_cast<std::uint8_t>((delta & 0x7F) | (digits.empty() ? 0 : 0x80)));
+        delta >>= 7;
+    } while (delta != 0);
+    moved.data.insert(moved.data.end(), digits.begin(), digits.end());
+    moved.data.insert(moved.data.end(), {0xFF, 0x2F, 0x00});
+    return moved;
+}
+
+MidiSequence LongSequence(int notes, std::uint8_t seed) {
+    MidiSequence sequence = RealSequence(17, seed);
+    sequence.tracks[8] = NotesData(notes, 7, seed);
+    std::uint64_t end = 0;
+    for (const MidiTrackData& track : sequence.tracks) end = std::max(end, LastTick(track));
+    end = (end / 384 + 1) * 384;  // to the next bar
+    for (MidiTrackData& track : sequence.tracks) track = EndingAt(track, end);
     return sequence;
 }
 

@@ -36,4 +36,12 @@ struct MidiSequence {
 // A conductor track and trackCount - 1 note tracks; the header counts them.
 MidiSequence RealSequence(int trackCount, std::uint8_t seed = 0, std::uint16_t division = 96);
 
+// The tick its last event (End of Track aside) falls on.
+std::uint64_t LastTick(const MidiTrackData& track);
+// The track with its End of Track moved to `tick` (at or after LastTick).
+MidiTrackData EndingAt(const MidiTrackData& track, std::uint64_t tick);
+// 17 tracks, all ending on one tick as the instrument writes them, the
+// ninth a long run of notes (`notes` of them).
+MidiSequence LongSequence(int notes, std::uint8_t seed = 0);
+
 }  // namespace seqwright::test

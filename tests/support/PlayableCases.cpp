@@ -9,6 +9,7 @@ namespace {
 const MidiSequence kFirst = RealSequence(17, 1);
 const MidiSequence kSecond = RealSequence(17, 2);
 const MidiSequence kThird = RealSequence(17, 3);
+const MidiSequence kLong = LongSequence(60, 2);
 
 // Where sequence 2 starts in every image, and where its track chunks start.
 std::size_t SecondStart() { return kFirst.Joined().size(); }
@@ -43,6 +44,23 @@ std::vector<Bytes> Chunks(const MidiSequence& sequence) {
 void PutLength(Bytes& bytes, std::size_t at, std::uint32_t length) {
     const Bytes field = BigEndian32(length);
     std::copy(field.begin(), field.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Events of the track wholly outside [from, to) of its data.
+std::size_t Outside(const MidiTrackData& track, std::size_t from, std::size_t to) {
+    std::size_t count = 0, start = 0;
+    for (const std::size_t end : track.eventEnds) {
+        if (end <= from || start >= to) ++count;
+        start = end;
+    }
+    return count;
+}
+
+// A case of damage to the long track of kLong, checked event by event.
+PlayableCase InTrack(const std::string& name, const Bytes& second, const MidiTrackData& own,
+                     std::size_t outside, std::size_t gaps, bool timeRestored, int track = 8) {
+    PlayableCase damage{name, Between(second), {}, "", track, own, outside, gaps, timeRestored};
+    return damage;
 }
 
 Bytes ClosedAt(const MidiTrackData& track, std::size_t end) {
@@ -111,23 +129,34 @@ std::vector<PlayableCase> PlayableCases() {
         // The velocity of a note in running status: no data byte.
         const MidiTrackData& track = kSecond.tracks[8];
         Bytes second = intact;
-        second[ninth + 8 + track.eventEnds[6] - 1] = 0xF4;
+        second[ninth + 8 + track.eventEnds[5] - 1] = 0xF4;
+        // The note left out; the track resumes with the next.
         std::vector<Bytes> copied = tracks;
-        copied[8] = ClosedAt(track, track.eventEnds[5]);
+        Bytes data(track.data.begin(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[4]));
+        data.insert(data.end(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[5]),
+                    track.data.end());
+        copied[8] = Chunk("MTrk", data);
         cases.push_back({"damage in a running-status run", Between(second), CopyOf(copied),
-                         "tracks 17; cut 9 at " + At(ninth + 8 + track.eventEnds[5])});
+                         "tracks 17; gap 9 at " + At(ninth + 8 + track.eventEnds[4]) + " of " +
+                             std::to_string(track.eventEnds[5] - track.eventEnds[4]) + ", " +
+                             std::to_string(track.eventEnds.size() - 6) + " resumed"});
     }
     {
         // 2 to the 29th, which mido takes for no power of 2: the conductor
-        // track is cut before it.
+        // track leaves it out and goes on with the events after it.
         const MidiTrackData& conductor = kSecond.tracks[0];
         const std::size_t first = TrackOffset(kSecond, 0);
         Bytes second = intact;
         second[first + 8 + conductor.eventEnds[1] - 3] = 29;
         std::vector<Bytes> copied = tracks;
-        copied[0] = ClosedAt(conductor, conductor.eventEnds[0]);
+        Bytes data(conductor.data.begin(), conductor.data.begin() + static_cast<std::ptrdiff_t>(conductor.eventEnds[0]));
+        data.insert(data.end(), conductor.data.begin() + static_cast<std::ptrdiff_t>(conductor.eventEnds[1]),
+                    conductor.data.end());
+        copied[0] = Chunk("MTrk", data);
         cases.push_back({"a time signature beyond any note value", Between(second), CopyOf(copied),
-                         "tracks 17; cut 1 at " + At(first + 8 + conductor.eventEnds[0])});
+                         "tracks 17; gap 1 at " + At(first + 8 + conductor.eventEnds[0]) + " of " +
+                             std::to_string(conductor.eventEnds[1] - conductor.eventEnds[0]) + ", " +
+                             std::to_string(conductor.eventEnds.size() - 2) + " resumed"});
     }
     {
         MidiSequence second = kSecond;
@@ -154,6 +183,83 @@ std::vector<PlayableCase> PlayableCases() {
         left.erase(left.begin() + 8);
         cases.push_back({"a smashed id with a wrong length", Between(second), CopyOf(left),
                          "tracks 16; foreign " + std::to_string(tracks[8].size())});
+    }
+    {
+        // A stray real-time byte between two events, as other programs
+        // write them: left out, the track is as it was.
+        const MidiTrackData& track = kSecond.tracks[8];
+        Bytes data = track.data;
+        data.insert(data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[4]), {0x00, 0xF8});
+        Bytes second = kSecond.header;
+        for (std::size_t t = 0; t < kSecond.tracks.size(); ++t) {
+            const Bytes chunk = t == 8 ? Chunk("MTrk", data) : kSecond.TrackChunk(t);
+            second.insert(second.end(), chunk.begin(), chunk.end());
+        }
+        cases.push_back({"a stray real-time byte", Between(second), intact, "tracks 17; strays 9: 1"});
+    }
+    {
+        // A text event inside a run of notes in running status: the next
+        // note is read under the status before it and written with it.
+        const MidiTrackData& track = kSecond.tracks[8];
+        const Bytes text = {0x00, 0xFF, 0x01, 0x01, 0x41};
+        Bytes data = track.data;
+        const auto next = static_cast<std::ptrdiff_t>(track.eventEnds[4]);
+        data.insert(data.begin() + next, text.begin(), text.end());
+        Bytes second = kSecond.header;
+        for (std::size_t t = 0; t < kSecond.tracks.size(); ++t) {
+            const Bytes chunk = t == 8 ? Chunk("MTrk", data) : kSecond.TrackChunk(t);
+            second.insert(second.end(), chunk.begin(), chunk.end());
+        }
+        // Its delta time is one byte; the status of channel 8 goes after it.
+        Bytes written = data;
+        written.insert(written.begin() + next + static_cast<std::ptrdiff_t>(text.size()) + 1, 0x97);
+        std::vector<Bytes> copied = tracks;
+        copied[8] = Chunk("MTrk", written);
+        cases.push_back({"running status after a meta event", Between(second), CopyOf(copied),
+                         "tracks 17; statuses 9: 1"});
+    }
+    const MidiTrackData& longTrack = kLong.tracks[8];
+    const std::size_t longData = TrackOffset(kLong, 8) + 8;
+    {
+        // What a wiped sector leaves, in small: zeros across 48 bytes of
+        // notes. The intact tracks end together: the time comes back.
+        Bytes second = kLong.Joined();
+        std::fill_n(second.begin() + static_cast<std::ptrdiff_t>(longData + 200), 48, 0);
+        cases.push_back(InTrack("zeros across events of a track", second, longTrack,
+                                Outside(longTrack, 200, 248), 1, true));
+    }
+    {
+        Bytes second = kLong.Joined();
+        std::uint32_t state = 7;
+        for (std::size_t at = longData + 200; at < longData + 248; ++at) {
+            do state = state * 1103515245 + 12345;
+            while ((state >> 16 & 0xFF) == 'M');
+            second[at] = static_cast<std::uint8_t>(state >> 16);
+        }
+        cases.push_back(InTrack("other bytes across events of a track", second, longTrack,
+                                Outside(longTrack, 200, 248), 1, true));
+    }
+    {
+        // Three velocities smashed far apart: three gaps, and no telling
+        // how the lost time is shared among them.
+        Bytes second = kLong.Joined();
+        std::size_t outside = longTrack.eventEnds.size();
+        for (const std::size_t event : {20u, 60u, 100u}) {
+            second[longData + longTrack.eventEnds[event] - 1] = 0xF4;
+            --outside;
+        }
+        cases.push_back(InTrack("several smashed bytes in one track", second, longTrack, outside, 3,
+                                false));
+    }
+    {
+        // The end of the long track and the header of the next wiped: the
+        // next one's events, from its name on, are a track of their own.
+        Bytes second = kLong.Joined();
+        const std::size_t tenth = TrackOffset(kLong, 9);
+        std::fill_n(second.begin() + static_cast<std::ptrdiff_t>(tenth - 2), 10, 0);
+        const MidiTrackData& next = kLong.tracks[9];
+        cases.push_back(InTrack("a track whose header was wiped", second, next,
+                                next.eventEnds.size(), 1, true, 9));
     }
     return cases;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChunkBuilder.h"
+#include "MidiBuilder.h"
 
 namespace seqwright::test {
 
@@ -18,6 +19,15 @@ struct PlayableCase {
     // The account in short: "tracks 17; cut 9 at 1234; recovered 9;
     // foreign 81; division replaced; header only", the parts that apply.
     std::string account;
+    // Damage inside a track's events, whose copy is checked event by event
+    // (copy and account empty): the damaged track, its own events before
+    // the damage, those of them that lie wholly outside the damaged bytes,
+    // the gaps the copy's track must have and whether its time comes back.
+    int track = -1;
+    MidiTrackData own = {};
+    std::size_t outside = 0;
+    std::size_t gaps = 0;
+    bool timeRestored = false;
 };
 
 std::vector<PlayableCase> PlayableCases();

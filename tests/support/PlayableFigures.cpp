@@ -1,10 +1,15 @@
 // Measures what the playable copies keep: writes a broad set of damaged All
 // Sequence files of real events, one folder each, repairs each with playable
-// copies, and prints how many events of the damaged tracks the copies kept,
-// by kind of damage. scripts/playable-figures then opens every file written
-// with mido and midicsv.
+// copies, and prints, by kind of damage, the events of the damaged tracks
+// that lie wholly outside the damaged bytes (what can be recovered at most),
+// those the copies kept, those they invented (a kept event that is not one
+// of the track's own events: a false resume, or damaged bytes read as an
+// event), and, in tracks whose time was restored, the resumed events that
+// came back to their original tick. scripts/playable-figures then opens every
+// file written with mido and midicsv.
 //   seqwright-playable-figures FOLDER [COUNT [SEED]]
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,11 +18,13 @@
 
 #include "ChunkBuilder.h"
 #include "MidiBuilder.h"
+#include "MidiEvents.h"
 #include "RepairRun.h"
-#include "SilentDisplay.h"
 #include "RunObserver.h"
 #include "Salvage.h"
+#include "SilentDisplay.h"
 #include "SplitMix64.h"
+#include "StrictMidiReader.h"
 #include "TempFolder.h"
 
 using namespace seqwright;
@@ -36,57 +43,96 @@ class Rng {
 };
 
 enum Damage { Missing, Doubled, TooLong, TooShort, Foreign, SmashedId, SmashedByte, DivisionZero,
-              HeaderOnly, TailCut, kDamageKinds };
-const char* const kDamageNames[] = {"track missing",   "track doubled",  "length too long",
-                                    "length too short", "foreign bytes", "id smashed",
-                                    "event byte smashed", "division 0",  "header only",
-                                    "tail cut off"};
+              HeaderOnly, SeveralSmashed, SectorZeros, SectorOther, TailCut, kDamageKinds };
+const char* const kDamageNames[] = {
+    "track missing",   "track doubled",     "length too long",     "length too short",
+    "foreign bytes",   "id smashed",        "event byte smashed",  "division 0",
+    "header only",     "bytes smashed",     "sector of zeros",     "sector of others",
+    "tail cut off"};
+// The kinds a sequence is damaged by (the tail is cut apart from them).
+constexpr int kSpoilKinds = SectorOther + 1;
+
+constexpr std::size_t kSector = 512;
+
+// One event of a track as written: its bytes from the start of its chunk.
+struct TrueEvent {
+    std::size_t start;
+    std::size_t end;
+    std::uint64_t tick;
+    Bytes body;  // status written out, data
+    std::size_t statusAt;  // the status byte it is read under, its own or the running status's
+};
 
 struct Piece {
     Bytes bytes;
-    int events = 0;               // of the track, End of Track aside; 0 for foreign bytes
+    std::vector<TrueEvent> events;  // End of Track aside
     bool track = true;
-    int damage = -1;              // the damage done to this track, if any
+    int damage = -1;                    // the damage done to this track, if any
+    std::vector<std::size_t> smashed;   // its bytes smashed, from the chunk's start
 };
 
 // A track chunk as it lies in the image written.
 struct Placed {
-    std::int32_t offset;
+    std::size_t offset;
     std::size_t size;
-    int events;
-    int damage;  // -1 none, -2 cut away whole
+    std::vector<TrueEvent> events;  // offsets in the image
+    int damage;                     // -1 none
+    std::vector<std::pair<std::size_t, std::size_t>> damaged;  // byte ranges in the image
+    bool lostWhole = false;
+    std::size_t sequence;  // which sequence of the image
 };
 
 struct Tally {
     int tracks = 0;
     long events = 0;
-    long kept = 0;
+    long recoverable = 0;
+    long decodable = 0;  // of them, read under a status byte outside the damage too
+    long kept = 0;      // of the track's own events
+    long invented = 0;
+    // Of them, in tracks that read well formed to their End of Track at
+    // their claimed end and come out byte for byte, as an intact track
+    // must: damage that reads as events cannot be told from them there.
+    long inventedUnseen = 0;
+    long restoredResumed = 0;   // resumed events in tracks whose time was restored
+    long restoredAtTick = 0;    // of them, at their original tick
+    int timeRestored = 0;
+    int headerWiped = 0;
 };
 
-// Events kept, by the input offset of the track chunk they came from, and
-// where the sequences with copies lie.
-class KeptEvents final : public RunObserver {
-  public:
-    void OnPlayableCopy(std::int32_t, const std::string&, const SalvageAccount& account) override {
-        ++copies;
-        copied = true;
-        for (const TrackSalvage& track : account.tracks) byOffset[track.offset] = track.events;
+// Every track's events, read the way any reader does, with their ticks.
+std::vector<TrueEvent> EventsOf(const Bytes& chunk) {
+    std::vector<TrueEvent> events;
+    midi::ReadState state;
+    std::uint64_t tick = 0;
+    std::size_t at = 8;
+    std::size_t lastStatus = 0;
+    while (at < chunk.size()) {
+        const auto event = midi::ReadEvent(chunk, at, chunk.size(), state);
+        if (!event || event->kind == midi::EventKind::EndOfTrack) break;
+        tick += event->delta;
+        const bool running = chunk[event->body] < 0x80;
+        if (!running && event->kind == midi::EventKind::Channel) lastStatus = event->body;
+        TrueEvent e{at, event->end, tick, {}, running ? lastStatus : event->body};
+        if (running) e.body.push_back(state.runningStatus);
+        e.body.insert(e.body.end(), chunk.begin() + static_cast<std::ptrdiff_t>(event->body),
+                      chunk.begin() + static_cast<std::ptrdiff_t>(event->end));
+        events.push_back(std::move(e));
+        at = event->end;
     }
-    void OnSequence(const SequenceSettled& settled) override {
-        if (copied) copiedRanges.emplace_back(settled.offset, settled.offset + settled.length);
-        copied = false;
-    }
-    bool InCopy(std::int32_t offset) const {
-        for (const auto& [start, end] : copiedRanges) {
-            if (offset >= start && offset < end) return true;
-        }
-        return false;
-    }
+    return events;
+}
 
-    std::map<std::int32_t, int> byOffset;
-    std::vector<std::pair<std::int32_t, std::int32_t>> copiedRanges;
-    int copies = 0;
-    bool copied = false;
+// Every copy written, its account and where its sequence lies.
+class Copies final : public RunObserver {
+  public:
+    void OnPlayableCopy(std::int32_t, const std::string& path, const SalvageAccount& account) override {
+        copies.push_back({path, account});
+    }
+    struct Copy {
+        std::string path;
+        SalvageAccount account;
+    };
+    std::vector<Copy> copies;
 };
 
 std::uint32_t LengthOf(const Bytes& chunk) {
@@ -100,15 +146,22 @@ void SetLength(Bytes& chunk, std::uint32_t length) {
 }
 
 std::vector<Piece> SequencePieces(Rng& rng, std::uint8_t seed) {
-    std::vector<Piece> pieces;
-    const test::MidiTrackData conductor = test::ConductorData();
-    pieces.push_back({test::Chunk("MTrk", conductor.data),
-                      static_cast<int>(conductor.eventEnds.size())});
+    std::vector<test::MidiTrackData> data{test::ConductorData()};
     for (int t = 1; t < 17; ++t) {
-        const test::MidiTrackData notes = test::NotesData(
+        data.push_back(test::NotesData(
             static_cast<int>(rng.Below(4) == 0 ? 0 : 10 + rng.Below(300)),
-            static_cast<std::uint8_t>((t - 1) % 16), static_cast<std::uint8_t>(seed + t));
-        pieces.push_back({test::Chunk("MTrk", notes.data), static_cast<int>(notes.eventEnds.size())});
+            static_cast<std::uint8_t>((t - 1) % 16), static_cast<std::uint8_t>(seed + t)));
+    }
+    // Every track ends on one tick, as the instrument writes them.
+    std::uint64_t end = 0;
+    for (const auto& track : data) end = std::max(end, test::LastTick(track));
+    end = (end / 384 + 1) * 384;  // to the next bar
+    std::vector<Piece> pieces;
+    for (const auto& track : data) {
+        Piece piece;
+        piece.bytes = test::Chunk("MTrk", test::EndingAt(track, end).data);
+        piece.events = EventsOf(piece.bytes);
+        pieces.push_back(std::move(piece));
     }
     return pieces;
 }
@@ -128,7 +181,7 @@ bool Spoil(int kind, std::vector<Piece>& pieces, Bytes& header, std::map<int, Ta
     switch (kind) {
         case Missing:
             lost[kind].tracks++;
-            lost[kind].events += piece.events;
+            lost[kind].events += static_cast<long>(piece.events.size());
             pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at));
             return true;
         case Doubled: {
@@ -160,9 +213,16 @@ bool Spoil(int kind, std::vector<Piece>& pieces, Bytes& header, std::map<int, Ta
             chunk[1 + rng.Below(3)] ^= static_cast<std::uint8_t>(1 + rng.Below(0x1F));
             break;
         case SmashedByte:
+        case SeveralSmashed: {
             if (length == 0) return false;
-            chunk[8 + rng.Below(length)] = static_cast<std::uint8_t>(rng.Next());
+            const std::size_t count = kind == SmashedByte ? 1 : 2 + rng.Below(4);
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t where = 8 + rng.Below(length);
+                chunk[where] = static_cast<std::uint8_t>(rng.Next());
+                piece.smashed.push_back(where);
+            }
             break;
+        }
         case DivisionZero:
             header[12] = header[13] = 0;
             return true;
@@ -170,7 +230,7 @@ bool Spoil(int kind, std::vector<Piece>& pieces, Bytes& header, std::map<int, Ta
             for (const Piece& each : pieces) {
                 if (!each.track) continue;
                 lost[kind].tracks++;
-                lost[kind].events += each.events;
+                lost[kind].events += static_cast<long>(each.events.size());
             }
             pieces.clear();
             return true;
@@ -181,6 +241,92 @@ bool Spoil(int kind, std::vector<Piece>& pieces, Bytes& header, std::map<int, Ta
     return true;
 }
 
+bool Overlaps(const TrueEvent& event, const Placed& track) {
+    for (const auto& [from, to] : track.damaged) {
+        if (event.start < to && from < event.end) return true;
+    }
+    return false;
+}
+
+// Its running status's byte lost, an event cannot be read without a guess.
+bool StatusLost(const TrueEvent& event, const Placed& track) {
+    for (const auto& [from, to] : track.damaged) {
+        if (event.statusAt >= from && event.statusAt < to) return true;
+    }
+    return false;
+}
+
+// Marks every track the damaged range [from, to) touches.
+void DamageRange(std::vector<Placed>& placed, std::size_t from, std::size_t to, int kind,
+                 std::map<int, Tally>& lost) {
+    for (Placed& track : placed) {
+        if (track.offset + track.size <= from || track.offset >= to) continue;
+        if (track.damage < 0) track.damage = kind;
+        track.damaged.emplace_back(from, to);
+        if (track.offset >= from && track.offset + track.size <= to) {
+            track.lostWhole = true;
+            lost[kind].tracks++;
+            lost[kind].events += static_cast<long>(track.events.size());
+        }
+    }
+}
+
+// The copy's events of one track beside the input's bytes they were copied
+// from, by the account's gaps: which are the track's own, which came back to
+// their tick.
+void Compare(const Bytes& image, const Placed& track, const TrackSalvage& account,
+             std::span<const std::uint8_t> chunk, Tally& tally) {
+    // The copy's events, as any reader reads them.
+    const Bytes copyChunk(chunk.begin(), chunk.end());
+    const std::vector<TrueEvent> copied = EventsOf(copyChunk);
+    // Where each lies in the input: the account's gaps split the track.
+    std::vector<std::size_t> segmentStarts;
+    std::vector<std::int32_t> segmentEvents;
+    std::int32_t resumed = 0;
+    for (const DamageGap& gap : account.gaps) resumed += gap.eventsResumed;
+    if (!account.headerWiped) {
+        segmentStarts.push_back(static_cast<std::size_t>(account.offset) + 8);
+        segmentEvents.push_back(account.events - resumed);
+    }
+    for (const DamageGap& gap : account.gaps) {
+        segmentStarts.push_back(static_cast<std::size_t>(gap.at + gap.length));
+        segmentEvents.push_back(gap.eventsResumed);
+    }
+    std::map<std::size_t, const TrueEvent*> own;
+    for (const TrueEvent& event : track.events) {
+        if (!Overlaps(event, track)) own[event.start] = &event;
+    }
+    midi::ReadState state;
+    std::size_t next = 0;
+    for (std::size_t s = 0; s < segmentStarts.size(); ++s) {
+        std::size_t at = segmentStarts[s];
+        for (std::int32_t e = 0; e < segmentEvents[s]; ++e) {
+            std::optional<midi::Event> event;
+            while ((event = midi::ReadEvent(image, at, image.size(), state)) &&
+                   event->kind == midi::EventKind::Stray)
+                at = event->end;
+            if (!event || next >= copied.size()) {
+                std::fprintf(stderr, "track at %zu: copy and account disagree\n", track.offset);
+                return;
+            }
+            const auto found = own.find(at);
+            const bool isOwn = found != own.end() && found->second->end == event->end &&
+                               found->second->body == copied[next].body;
+            if (isOwn) {
+                ++tally.kept;
+                if (account.timeRestored && (s > 0 || account.headerWiped)) {
+                    ++tally.restoredResumed;
+                    if (copied[next].tick == found->second->tick) ++tally.restoredAtTick;
+                }
+            } else {
+                ++tally.invented;
+            }
+            at = event->end;
+            ++next;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,37 +335,72 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const int count = argc > 2 ? std::stoi(argv[2]) : 300;
+    const int count = argc > 2 ? std::stoi(argv[2]) : 1000;
     Rng rng(argc > 3 ? std::stoull(argv[3]) : 1);
 
     std::map<int, Tally> damaged, lost;
     int files = 0, sequences = 0, damagedSequences = 0, copies = 0, inFixed = 0;
+    long intactTracks = 0, intactChanged = 0;
     for (int f = 0; f < count; ++f) {
         Bytes image;
         std::vector<Placed> placed;
+        std::vector<std::pair<std::size_t, int>> sectorDamage;  // sequence, kind
+        std::vector<std::pair<std::size_t, std::size_t>> sequenceRanges;
         const int sequenceCount = 3 + static_cast<int>(rng.Below(10));
         const bool tailCut = rng.Below(4) == 0;
         std::size_t lastStart = 0;
         for (int s = 0; s < sequenceCount; ++s) {
-            Bytes header = test::MidiHeader(17, rng.Below(2) == 0 ? 96 : 480);
+            Bytes header = test::MidiHeader(17, 96);
             std::vector<Piece> pieces = SequencePieces(rng, static_cast<std::uint8_t>(f * 13 + s));
             if (rng.Below(3) == 0) {
                 ++damagedSequences;
                 const int kinds = 1 + static_cast<int>(rng.Below(2));
                 for (int k = 0, tries = 0; k < kinds && tries < 20; ++tries) {
-                    if (Spoil(static_cast<int>(rng.Below(HeaderOnly + 1)), pieces, header, lost, rng)) ++k;
+                    const int kind = static_cast<int>(rng.Below(kSpoilKinds));
+                    if (kind == SectorZeros || kind == SectorOther) {
+                        sectorDamage.emplace_back(static_cast<std::size_t>(s), kind);
+                        ++k;
+                    } else if (Spoil(kind, pieces, header, lost, rng)) {
+                        ++k;
+                    }
                 }
             }
             lastStart = image.size();
             image.insert(image.end(), header.begin(), header.end());
             for (const Piece& piece : pieces) {
                 if (piece.track) {
-                    placed.push_back({static_cast<std::int32_t>(image.size()), piece.bytes.size(),
-                                      piece.events, piece.damage});
+                    Placed track{image.size(), piece.bytes.size(), piece.events, piece.damage, {}, false,
+                                 static_cast<std::size_t>(s)};
+                    for (TrueEvent& event : track.events) {
+                        event.start += image.size();
+                        event.end += image.size();
+                        event.statusAt += image.size();
+                    }
+                    for (const std::size_t at : piece.smashed) track.damaged.emplace_back(image.size() + at, image.size() + at + 1);
+                    placed.push_back(std::move(track));
                 }
                 image.insert(image.end(), piece.bytes.begin(), piece.bytes.end());
             }
+            sequenceRanges.emplace_back(lastStart, image.size());
             ++sequences;
+        }
+        // A failing disk's damage: a whole sector, somewhere in the
+        // sequence's tracks.
+        for (const auto& [s, kind] : sectorDamage) {
+            const auto [from, to] = sequenceRanges[s];
+            const std::size_t first = (from + 14) / kSector, last = (to - 1) / kSector;
+            if (last < first) continue;
+            const std::size_t sector = (first + rng.Below(last - first + 1)) * kSector;
+            const std::size_t end = std::min(sector + kSector, image.size());
+            for (std::size_t at = sector; at < end; ++at) {
+                if (kind == SectorZeros) {
+                    image[at] = 0;
+                } else {
+                    do image[at] = static_cast<std::uint8_t>(rng.Next());
+                    while (image[at] == 'M');
+                }
+            }
+            DamageRange(placed, sector, end, kind, lost);
         }
         if (tailCut && image.size() > lastStart + 14) {
             // Somewhere in the last sequence: the tracks after the cut are
@@ -227,13 +408,14 @@ int main(int argc, char** argv) {
             const std::size_t cut = lastStart + 14 + rng.Below(image.size() - lastStart - 14);
             image.resize(cut);
             for (Placed& track : placed) {
-                const auto start = static_cast<std::size_t>(track.offset);
-                if (start >= cut) {
+                if (track.lostWhole) continue;
+                if (track.offset >= cut) {
                     lost[TailCut].tracks++;
-                    lost[TailCut].events += track.events;
-                    track.damage = -2;
-                } else if (track.damage < 0 && start + track.size > cut) {
-                    track.damage = TailCut;
+                    lost[TailCut].events += static_cast<long>(track.events.size());
+                    track.lostWhole = true;
+                } else if (track.offset + track.size > cut) {
+                    if (track.damage < 0) track.damage = TailCut;
+                    track.damaged.emplace_back(cut, track.offset + track.size);
                 }
             }
         } else {
@@ -245,7 +427,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(test::FromUtf8(folder + "/" + std::to_string(f)));
         test::WriteBytes(file, image);
         seqwright::SilentDisplay display;
-        KeptEvents kept;
+        Copies kept;
         RepairOptions options;
         options.playableCopies = true;
         options.observer = &kept;
@@ -255,39 +437,129 @@ int main(int argc, char** argv) {
             return 1;
         }
         ++files;
-        copies += kept.copies;
+        copies += static_cast<int>(kept.copies.size());
+        // Each copy's tracks by their input offset, with the copy's chunk.
+        struct Found {
+            const TrackSalvage* account;
+            std::span<const std::uint8_t> chunk;
+        };
+        std::map<std::size_t, Found> byOffset;
+        std::vector<Bytes> copyBytes;
+        copyBytes.reserve(kept.copies.size());
+        for (const auto& copy : kept.copies) {
+            copyBytes.push_back(test::ReadBytes(copy.path));
+            test::StrictFile read;
+            const std::string fault = test::ReadStrictly(copyBytes.back(), &read);
+            if (!fault.empty() || read.tracks.size() != copy.account.tracks.size()) {
+                std::fprintf(stderr, "%s: %s\n", copy.path.c_str(), fault.c_str());
+                return 1;
+            }
+            for (std::size_t t = 0; t < read.tracks.size(); ++t) {
+                const TrackSalvage& track = copy.account.tracks[t];
+                byOffset[static_cast<std::size_t>(track.offset)] = {&track, read.tracks[t].chunk};
+            }
+        }
         for (const Placed& track : placed) {
-            if (track.damage < 0) continue;
-            if (!kept.InCopy(track.offset)) {
-                ++inFixed;  // its sequence still has 17 track chunks: no sequence file
+            const auto found = byOffset.find(track.offset);
+            if (track.damage < 0) {
+                if (found == byOffset.end()) continue;
+                ++intactTracks;
+                const Bytes original(image.begin() + static_cast<std::ptrdiff_t>(track.offset),
+                                     image.begin() + static_cast<std::ptrdiff_t>(track.offset + track.size));
+                if (!std::equal(found->second.chunk.begin(), found->second.chunk.end(), original.begin(),
+                                original.end()))
+                    ++intactChanged;
                 continue;
+            }
+            if (track.lostWhole) continue;
+            if (found == byOffset.end()) {
+                // No copy holds it: its sequence kept 17 track chunks and
+                // went into the FIXED file alone, or its header was wiped and
+                // nothing of it was found.
+                // Its sequence has a copy when another of its tracks has one.
+                bool sequenceCopied = false;
+                for (const Placed& other : placed) {
+                    if (other.sequence == track.sequence && byOffset.count(other.offset)) sequenceCopied = true;
+                }
+                if (!sequenceCopied) {
+                    ++inFixed;
+                    continue;
+                }
             }
             Tally& tally = damaged[track.damage];
             tally.tracks++;
-            tally.events += track.events;
-            const auto found = kept.byOffset.find(track.offset);
-            if (found != kept.byOffset.end()) tally.kept += found->second;
+            tally.events += static_cast<long>(track.events.size());
+            for (const TrueEvent& event : track.events) {
+                if (Overlaps(event, track)) continue;
+                ++tally.recoverable;
+                if (!StatusLost(event, track)) ++tally.decodable;
+            }
+            if (found == byOffset.end()) continue;
+            const TrackSalvage& account = *found->second.account;
+            if (account.timeRestored) ++tally.timeRestored;
+            if (account.headerWiped) ++tally.headerWiped;
+            const long inventedBefore = tally.invented;
+            Compare(image, track, account, found->second.chunk, tally);
+            const auto& chunk = found->second.chunk;
+            if (chunk.size() == track.size &&
+                std::equal(chunk.begin(), chunk.end(), image.begin() + static_cast<std::ptrdiff_t>(track.offset)))
+                tally.inventedUnseen += tally.invented - inventedBefore;
         }
     }
 
     std::printf("%d files, %d sequences (%d damaged by hand), %d playable copies\n", files,
                 sequences, damagedSequences, copies);
     std::printf("damaged tracks in sequences kept in the FIXED file (no copy): %d\n", inFixed);
-    std::printf("damaged tracks of the sequence files, by damage: tracks, events, events kept "
-                "in the copies\n");
+    std::printf("intact tracks in the copies: %ld, changed: %ld\n", intactTracks, intactChanged);
+    std::printf("damaged tracks of the sequence files, by damage: tracks, events, events outside "
+                "the damage (recoverable), kept of them, invented, time restored in tracks, "
+                "resumed events there at their tick\n");
+    std::printf("  %-20s %5s %7s %7s %7s %15s %6s %13s %13s %6s %13s\n", "", "tracks", "events",
+                "recov.", "decod.", "kept", "of dec", "invented", "in changed", "timed", "at tick");
     Tally all;
+    bool goalsMet = true;
     for (const auto& [kind, tally] : damaged) {
-        std::printf("  %-20s %5d %8ld %8ld (%.1f%%)\n", kDamageNames[kind], tally.tracks,
-                    tally.events, tally.kept, tally.events ? 100.0 * tally.kept / tally.events : 100.0);
+        const double keptShare = tally.recoverable ? 100.0 * tally.kept / tally.recoverable : 100.0;
+        const long written = tally.kept + tally.invented;
+        const double inventedShare = written ? 100.0 * tally.invented / written : 0.0;
+        const double atTick =
+            tally.restoredResumed ? 100.0 * tally.restoredAtTick / tally.restoredResumed : 100.0;
+        const double ofDecodable =
+            tally.decodable ? 100.0 * std::min(tally.kept, tally.decodable) / tally.decodable : 100.0;
+        const long seen = tally.invented - tally.inventedUnseen;
+        const double seenShare = written ? 100.0 * seen / written : 0.0;
+        std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
+                    kDamageNames[kind], tally.tracks, tally.events, tally.recoverable,
+                    tally.decodable, tally.kept, keptShare, ofDecodable, tally.invented,
+                    inventedShare, seen, seenShare, tally.timeRestored, tally.restoredResumed, atTick);
+        goalsMet = goalsMet && keptShare >= 95.0 && inventedShare <= 0.5 && atTick >= 90.0;
         all.tracks += tally.tracks;
         all.events += tally.events;
+        all.recoverable += tally.recoverable;
+        all.decodable += tally.decodable;
         all.kept += tally.kept;
+        all.invented += tally.invented;
+        all.inventedUnseen += tally.inventedUnseen;
+        all.timeRestored += tally.timeRestored;
+        all.restoredResumed += tally.restoredResumed;
+        all.restoredAtTick += tally.restoredAtTick;
     }
-    std::printf("  %-20s %5d %8ld %8ld (%.1f%%)\n", "all damaged tracks", all.tracks, all.events,
-                all.kept, all.events ? 100.0 * all.kept / all.events : 100.0);
+    const long written = all.kept + all.invented;
+    std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
+                "all damaged tracks", all.tracks, all.events, all.recoverable, all.decodable,
+                all.kept, all.recoverable ? 100.0 * all.kept / all.recoverable : 100.0,
+                all.decodable ? 100.0 * std::min(all.kept, all.decodable) / all.decodable : 100.0,
+                all.invented,
+                written ? 100.0 * all.invented / written : 0.0, all.invented - all.inventedUnseen,
+                written ? 100.0 * (all.invented - all.inventedUnseen) / written : 0.0, all.timeRestored,
+                all.restoredResumed,
+                all.restoredResumed ? 100.0 * all.restoredAtTick / all.restoredResumed : 100.0);
     std::printf("tracks lost whole (no bytes left to salvage): tracks, events\n");
     for (const auto& [kind, tally] : lost) {
         std::printf("  %-20s %5d %8ld\n", kDamageNames[kind], tally.tracks, tally.events);
     }
-    return 0;
+    std::printf("goals (every kind: kept >= 95%% of recoverable, invented <= 0.5%%, resumed at "
+                "their tick >= 90%% where time is restored; intact tracks unchanged): %s\n",
+                goalsMet && intactChanged == 0 ? "met" : "MISSED");
+    return goalsMet && intactChanged == 0 ? 0 : 3;
 }

@@ -1,0 +1,242 @@
+#include "ResumeSearch.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace seqwright::salvage {
+
+namespace {
+
+// Places remembered ahead of the one being tried, so that the memory a
+// search takes stays small however far a try reads.
+constexpr std::size_t kMemoAhead = 4096;
+// How far past the first place that qualifies a place whose events keep to
+// the running status in force is looked for.
+constexpr std::size_t kSteadyWindow = 64;
+
+// What reading from a place depends on besides the bytes: whether there is
+// a running status, and how many data bytes it takes.
+int StateClass(const midi::ReadState& state) {
+    return state.runningStatus == 0 ? 0 : midi::DataBytesOf(state.runningStatus);
+}
+
+// A place never starts inside a run of zeros, nor at its last zero, but
+// for a zero delta time before a status byte: the data a zero would begin
+// reads as notes of nothing.
+bool InZeros(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
+    if (bytes[at] != 0) return false;
+    if (at + 1 < bound && bytes[at + 1] >= 0x80) return false;
+    if (at > 0 && bytes[at - 1] == 0) return true;
+    return at + 1 < bound && bytes[at + 1] == 0;
+}
+
+enum class Outcome { Qualifies, Fails };
+
+// How the events tried begin.
+struct First {
+    bool statusByte = false;  // a channel message with its own status byte
+    std::size_t body = 0;     // where that status byte lies
+};
+
+// Remembers, for each (place, state class) tried, that reading from it fails
+// after a number of events. Places are tried in order and reading only goes
+// forward, so a place behind the one tried is never asked about again: a
+// window of places ahead of it is enough, and small, where a try reads a
+// bounded number of events. Where tries read on without bound (the next
+// track's events, to their end), every place is remembered, a bit for each
+// state class.
+class Memo {
+  public:
+    // whole: every place from `from` on; else the window ahead of the try.
+    Memo(std::size_t from, bool whole) : from_(from), whole_(whole) {
+        if (!whole_) window_.resize(kMemoAhead);
+    }
+
+    // 0: not known; else 1 + the events read well formed before the failure
+    // (no count is kept for the whole).
+    int Get(std::size_t at, int cls) const {
+        if (whole_) {
+            const std::size_t slot = at - from_;
+            return at >= from_ && slot < fails_.size() && (fails_[slot] >> cls & 1) ? 1 : 0;
+        }
+        const Slot& slot = window_[at % window_.size()];
+        return slot.at == at ? slot.marks[cls] : 0;
+    }
+
+    void Set(std::size_t at, int cls, int eventsBeforeFailure, std::size_t tryAt) {
+        if (at < from_) return;
+        if (whole_) {
+            const std::size_t slot = at - from_;
+            if (slot >= fails_.size()) fails_.resize(slot + 1 + 256, 0);
+            fails_[slot] = static_cast<std::uint8_t>(fails_[slot] | 1 << cls);
+            return;
+        }
+        if (at >= tryAt + window_.size()) return;
+        Slot& slot = window_[at % window_.size()];
+        if (slot.at != at) slot = {at, {0, 0, 0}};
+        slot.marks[cls] = static_cast<std::uint8_t>(std::min(eventsBeforeFailure, 254) + 1);
+    }
+
+  private:
+    struct Slot {
+        std::size_t at = static_cast<std::size_t>(-1);
+        std::uint8_t marks[3] = {0, 0, 0};
+    };
+    std::size_t from_;
+    bool whole_;
+    std::vector<Slot> window_;
+    std::vector<std::uint8_t> fails_;
+};
+
+struct Node {
+    std::size_t at;
+    int cls;
+    int eventsBefore;
+};
+
+// Tries the events from `at`: they qualify when they reach an End of Track
+// that ends at one of the good ends, or (when longEnough > 0) run well formed
+// for longEnough events.
+Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState state,
+            std::size_t bound, std::size_t goodEnd, std::size_t otherGoodEnd, int longEnough,
+            bool firstOfItsOwn, Memo& memo, std::vector<Node>& path, First& first,
+            bool ownStatusOnly, bool strict = false) {
+    const std::size_t tryAt = at;
+    path.clear();
+    int events = 0;
+    bool explicitOnly = true;  // no event so far in running status
+    first = First{};
+    auto fail = [&] {
+        if (!strict) {
+            for (const Node& node : path) memo.Set(node.at, node.cls, events - node.eventsBefore, tryAt);
+        }
+        return Outcome::Fails;
+    };
+    while (true) {
+        if (at >= bound) return fail();
+        const int cls = StateClass(state);
+        if (const int known = strict ? 0 : memo.Get(at, cls); known > 0) {
+            if (longEnough > 0 && events + known - 1 >= longEnough) return Outcome::Qualifies;
+            events += known - 1;
+            return fail();
+        }
+        if (ZeroRunAt(bytes, at, bound)) return fail();
+        path.push_back({at, cls, events});
+        const std::uint8_t running = state.runningStatus;
+        const auto event = midi::ReadEvent(bytes, at, bound, state);
+        if (!event) return fail();
+        if (strict && event->kind == midi::EventKind::Channel && running != 0 &&
+            state.runningStatus != running)
+            return fail();
+        // Without a running status to trust, one that a byte after the
+        // damage sets may be a byte of a delta time: only events with their
+        // own status byte are taken.
+        if (ownStatusOnly && event->kind == midi::EventKind::Channel && bytes[event->body] < 0x80)
+            return fail();
+        at = event->end;
+        // Stray bytes are read past in a track, but taken for no part of a
+        // run that resumes: random damage holds many.
+        if (event->kind == midi::EventKind::Stray) return fail();
+        if (event->kind == midi::EventKind::Channel && bytes[event->body] < 0x80) explicitOnly = false;
+        // A track whose status is not known begins with a meta or sysex
+        // event, as a track does: a status byte cannot be told from the
+        // first byte of a delta time. (Nothing is remembered of a first
+        // event: from elsewhere, reading on from it may hold.)
+        if (firstOfItsOwn && path.size() == 1 && event->kind == midi::EventKind::Channel) {
+            path.clear();
+            return fail();
+        }
+        if (events == 0 && event->kind == midi::EventKind::Channel) {
+            first.statusByte = bytes[event->body] >= 0x80;
+            first.body = event->body;
+        }
+        if (event->kind == midi::EventKind::EndOfTrack) {
+            // A few events before it may be damage that looks like events,
+            // unless each carries its own status byte: short of a long
+            // enough run, only such events and the End of Track itself.
+            const bool whole = longEnough == 0 || events == 0 || explicitOnly;
+            if ((at == goodEnd || at == otherGoodEnd) && whole) return Outcome::Qualifies;
+            // From a later place the run might qualify: nothing is remembered.
+            if (at == goodEnd || at == otherGoodEnd) path.clear();
+            return fail();
+        }
+        if (++events >= longEnough && longEnough > 0) return Outcome::Qualifies;
+    }
+}
+
+}  // namespace
+
+bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
+    if (bound - at < kZeroRun || bytes[at] != 0) return false;
+    return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + kZeroRun),
+                       [](std::uint8_t byte) { return byte == 0; });
+}
+
+std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
+                                 const midi::ReadState& state, std::size_t bound,
+                                 const TrackBounds& bounds) {
+    std::vector<Node> path;
+    First first;
+    // The track's own events: before its claimed end when that is believable.
+    // They resume under the running status in force before the damage as
+    // well as at a status byte (tracks of notes hold few status bytes; at
+    // status bytes alone far fewer events come back). That status is trusted
+    // to go on after the damage only where the track already ran under it:
+    // the status a track set just before the damage (a program change before
+    // its notes) tells nothing of what the damage held.
+    const midi::ReadState resumed = state.runningUsed ? state : midi::ReadState{};
+    {
+        Memo memo(damagedAt + 1, false);
+        auto qualifies = [&](std::size_t at, bool strict = false) {
+            return Try(bytes, at, resumed, bound, bound, bounds.limit, kResumeEvents, false, memo,
+                       path, first, resumed.runningStatus == 0, strict) == Outcome::Qualifies;
+        };
+        // A byte at the edge of the damage that reads as the high part of the
+        // first delta time would put every later event late by it: the
+        // shortest delta time that reads the same events is taken.
+        auto shortest = [&](std::size_t at) {
+            std::size_t last = at;
+            while (last + 1 < bound && bytes[last] >= 0x80) ++last;
+            return last != at && qualifies(last) ? last : at;
+        };
+        for (std::size_t at = damagedAt + 1; at < bound; ++at) {
+            if (InZeros(bytes, at, bound) || !qualifies(at)) continue;
+            // Events read out of step with the bytes fall back into step
+            // soon, often through a byte of a delta time read as a status
+            // byte: a place near by whose events keep to the running status
+            // in force is the likelier start.
+            if (resumed.runningStatus != 0 && !qualifies(at, true)) {
+                const First found = first;
+                const std::size_t end = std::min(bound, at + kSteadyWindow);
+                for (std::size_t steady = at + 1; steady < end; ++steady) {
+                    if (!InZeros(bytes, steady, bound) && qualifies(steady, true))
+                        return Resume{shortest(steady), resumed, false};
+                }
+                first = found;
+            }
+            // A byte that reads as a status byte here may as well begin a
+            // delta time under the running status in force: that reading
+            // keeps to what the track was doing, and is taken when it holds.
+            if (resumed.runningStatus != 0 && first.statusByte) {
+                const std::size_t statusAt = first.body;
+                if (qualifies(statusAt)) return Resume{shortest(statusAt), resumed, false};
+            }
+            return Resume{shortest(at), resumed, false};
+        }
+    }
+    // Past it: the next track, found only by events that run to its end. It
+    // is searched once, so everything is remembered.
+    if (bound == bounds.limit || !bounds.claimBelievable) return std::nullopt;
+    Memo memo(bound, true);
+    for (std::size_t at = bound; at < bounds.limit; ++at) {
+        if (InZeros(bytes, at, bounds.limit)) continue;
+        if (Try(bytes, at, midi::ReadState{}, bounds.limit, bounds.limit, bounds.limit, 0, true,
+                memo, path, first, false) == Outcome::Qualifies) {
+            return Resume{at, midi::ReadState{}, true};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace seqwright::salvage

@@ -1,0 +1,46 @@
+#pragma once
+// Where a track's own events resume after bytes that are not well formed.
+// A place qualifies when the events from it read well formed either to the
+// track's End of Track (ending at its claimed end or just before the next
+// chunk) or for at least kResumeEvents events; the first such place after
+// the damage is taken. Runs of zero bytes, what a wiped sector leaves, are
+// never events. Past a believable claimed end, the events belong to the
+// next track, whose header lay in the damage: there a place qualifies only
+// when it starts with a status byte and its events run to an End of Track
+// just before the next chunk.
+//
+// Bounded work: each place is tried for at most kResumeEvents events, and
+// a (place, running status length) from which reading once failed is
+// remembered, so that no later try reads on from it; every byte is read a
+// bounded number of times, and the search grows with the track's size.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "MidiEvents.h"
+#include "TrackRead.h"
+
+namespace seqwright::salvage {
+
+inline constexpr int kResumeEvents = 16;
+// Zero bytes in a row at an event's start that no music holds (null notes at
+// no time): damage.
+inline constexpr std::size_t kZeroRun = 8;
+
+bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound);
+
+struct Resume {
+    std::size_t at = 0;
+    midi::ReadState state;
+    bool nextTrack = false;  // past the claimed end: a track of its own
+};
+
+// damagedAt: the start of the first event that is not well formed; state:
+// as it stood before it; bound: what the events may not run past.
+std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
+                                 const midi::ReadState& state, std::size_t bound,
+                                 const TrackBounds& bounds);
+
+}  // namespace seqwright::salvage

@@ -1,0 +1,56 @@
+#pragma once
+// Reads one track chunk's events for a playable copy and appends those it
+// keeps to the copy: every well-formed event, and, past each place where
+// the events stop being well formed, those that resume after it (see
+// ResumeSearch.h). Offsets are those of the sequence's bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "MidiEvents.h"
+
+namespace seqwright::salvage {
+
+struct TrackBounds {
+    std::size_t dataStart = 0;
+    std::size_t claimedEnd = 0;  // where its length ends it, never past limit
+    std::size_t limit = 0;       // the next chunk the walk met, or the sequence's end
+    bool claimBelievable = false;  // its length ends it at or before limit
+    // Its start lies in damage (its header was wiped): the first event's
+    // time is not known to be whole.
+    bool startsAfterGap = false;
+};
+
+struct ReadGap {
+    std::size_t at = 0;
+    std::size_t length = 0;
+    std::int32_t events = 0;  // resumed after it, up to the next gap or the end
+};
+
+struct TrackRead {
+    std::int32_t events = 0;  // kept, End of Track aside
+    bool ownEnd = false;      // closed by its own End of Track
+    std::size_t keptEnd = 0;  // one past the last byte used: its End of Track, or the cut
+    std::vector<ReadGap> gaps;
+    std::int32_t strayBytes = 0;       // system common and real-time bytes left out
+    std::int32_t statusesWritten = 0;  // events given the status byte they ran under
+    std::uint64_t endTick = 0;         // of its End of Track, when ownEnd
+    // The delta time of the first event after the last gap, as written at
+    // out[resumedDeltaAt...]; a zero length when there is none.
+    std::size_t resumedDeltaAt = 0;
+    std::size_t resumedDeltaLength = 0;
+    std::uint32_t resumedDelta = 0;
+    // Events resume past its claimed end: they belong to the next track,
+    // whose header lay in the damage, and start here.
+    std::optional<std::size_t> nextTrack;
+};
+
+// Appends the kept events' bytes to out (no End of Track is added to a cut
+// track).
+TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
+                    std::vector<std::uint8_t>& out);
+
+}  // namespace seqwright::salvage
