@@ -15,9 +15,9 @@
 
 #ifdef SEQWRIGHT_CRASH_HOOK
 #include <csignal>
-#include <cstdlib>
 #endif
 
+#include "CrashHook.h"
 #include "FileSystem.h"
 #include "KernelCopy.h"
 
@@ -31,23 +31,11 @@ FileIdentity IdentityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
 }
 
-#ifdef SEQWRIGHT_CRASH_HOOK
-// Only in the crash tests' own build of the command line, never in a program
-// that is shipped: with SEQWRIGHT_CRASH_AT_STEP=k the process is killed just
-// before its k-th change to the file system (a file created, written,
-// synced, moved, removed or its mode changed), as a kill at that moment
-// would end it.
 void BeforeChange() {
-    static const long killAt = [] {
-        const char* value = std::getenv("SEQWRIGHT_CRASH_AT_STEP");
-        return value != nullptr ? std::atol(value) : 0L;
-    }();
-    static long steps = 0;
-    if (killAt > 0 && ++steps == killAt) ::raise(SIGKILL);
-}
-#else
-void BeforeChange() {}
+#ifdef SEQWRIGHT_CRASH_HOOK
+    if (CrashStepReached()) ::raise(SIGKILL);
 #endif
+}
 
 #ifdef O_PATH
 // Enough to name entries in the folder: no permission to list it is needed.

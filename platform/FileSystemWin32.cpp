@@ -6,10 +6,7 @@
 #include <new>
 #include <utility>
 
-#ifdef SEQWRIGHT_CRASH_HOOK
-#include <cstdlib>
-#endif
-
+#include "CrashHook.h"
 #include "FileSystem.h"
 #include "WinText.h"
 
@@ -17,23 +14,11 @@ namespace seqwright::fs {
 
 namespace {
 
-#ifdef SEQWRIGHT_CRASH_HOOK
-// Only in the crash tests' own build of the command line, never in a program
-// that is shipped: with SEQWRIGHT_CRASH_AT_STEP=k the process is ended just
-// before its k-th change to the file system (a file created, written,
-// flushed, moved, removed or its attributes changed), as TerminateProcess
-// at that moment would end it.
 void BeforeChange() {
-    static const long killAt = [] {
-        const char* value = std::getenv("SEQWRIGHT_CRASH_AT_STEP");
-        return value != nullptr ? std::atol(value) : 0L;
-    }();
-    static long steps = 0;
-    if (killAt > 0 && ++steps == killAt) ::TerminateProcess(::GetCurrentProcess(), 137);
-}
-#else
-void BeforeChange() {}
+#ifdef SEQWRIGHT_CRASH_HOOK
+    if (CrashStepReached()) ::TerminateProcess(::GetCurrentProcess(), 137);
 #endif
+}
 
 constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
 constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
