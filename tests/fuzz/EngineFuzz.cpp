@@ -291,7 +291,7 @@ void CheckPlayableCopy(const Written& outputs, const Bytes& image, const std::st
         const std::uint64_t end = start + 8 + LengthAt(image, start);
         if (end > limit) continue;
         const std::span<const std::uint8_t> data(image.data() + start + 8, end - start - 8);
-        if (!seqwright::test::StrictTrackEvents(data)) continue;
+        if (!seqwright::test::StrictTrackIntact(data)) continue;
         const std::span<const std::uint8_t> chunk(image.data() + start, end - start);
         const auto same = [&](const seqwright::test::StrictTrack& track) {
             return std::equal(track.chunk.begin(), track.chunk.end(), chunk.begin(), chunk.end());

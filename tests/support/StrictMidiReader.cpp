@@ -16,6 +16,14 @@ class Cursor {
 
     bool AtEnd() const { return at_ == bytes_.size(); }
     std::size_t Left() const { return bytes_.size() - at_; }
+    // The next n bytes are all zero.
+    bool ZerosAhead(std::size_t n) const {
+        if (Left() < n) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (bytes_[at_ + i] != 0) return false;
+        }
+        return true;
+    }
 
     [[noreturn]] void Fail(const std::string& what) const {
         throw Fault(what + " at offset " + std::to_string(base_ + at_));
@@ -74,13 +82,16 @@ void CheckMeta(Cursor& in, std::uint8_t type, std::span<const std::uint8_t> data
     if (type == 0x58 && data[1] > 7) in.Fail("time signature denominator above 128");
 }
 
-// Reads a track's data to its End of Track; returns its events.
-int ReadTrackData(std::span<const std::uint8_t> data, std::size_t base) {
+// Reads a track's data to its End of Track; returns its events. zeroRun,
+// when given, tells whether an event starts with 8 zero bytes.
+int ReadTrackData(std::span<const std::uint8_t> data, std::size_t base,
+                  bool* zeroRun = nullptr) {
     Cursor in(data, base);
     int events = 0;
     int running = -1;  // the last channel status; -1: none
     while (true) {
         if (in.AtEnd()) in.Fail("track without End of Track");
+        if (zeroRun != nullptr && in.ZerosAhead(8)) *zeroRun = true;
         in.Quantity("delta time");
         const std::uint8_t first = in.Byte("event");
         if (first < 0xF0) {
@@ -161,6 +172,16 @@ std::optional<int> StrictTrackEvents(std::span<const std::uint8_t> data) {
     } catch (const Fault&) {
         return std::nullopt;
     }
+}
+
+bool StrictTrackIntact(std::span<const std::uint8_t> data) {
+    bool zeroRun = false;
+    try {
+        ReadTrackData(data, 0, &zeroRun);
+    } catch (const Fault&) {
+        return false;
+    }
+    return !zeroRun;
 }
 
 }  // namespace seqwright::test

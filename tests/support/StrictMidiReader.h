@@ -33,4 +33,9 @@ std::string ReadStrictly(std::span<const std::uint8_t> bytes, StrictFile* file =
 // a whole well-formed track that its End of Track closes at its last byte.
 std::optional<int> StrictTrackEvents(std::span<const std::uint8_t> data);
 
+// A whole well-formed track (as StrictTrackEvents) in which no event starts
+// with 8 zero bytes: music never does, a wiped sector read as events does,
+// and the copies take such zeros for damage.
+bool StrictTrackIntact(std::span<const std::uint8_t> data);
+
 }  // namespace seqwright::test
