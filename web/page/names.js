@@ -21,14 +21,20 @@ export function fileZipName(fixedName) {
 /**
  * Folder names for the batch zip, one per input, named after it; a second
  * input of the same name gets " (2)", so that neither's files are lost.
+ * Names that differ only in case or in how a letter is composed are one
+ * folder once unpacked on Windows or macOS, so they count as the same.
  */
 export class FolderNames {
   #taken = new Set();
 
   take(inputName) {
     let folder = inputName;
-    for (let n = 2; this.#taken.has(folder); n += 1) folder = `${inputName} (${n})`;
-    this.#taken.add(folder);
+    for (let n = 2; this.#taken.has(sameOnDisk(folder)); n += 1) folder = `${inputName} (${n})`;
+    this.#taken.add(sameOnDisk(folder));
     return folder;
   }
+}
+
+function sameOnDisk(name) {
+  return name.normalize('NFC').toLowerCase();
 }
