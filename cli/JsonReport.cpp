@@ -101,7 +101,11 @@ Json PlayableJson(const PlayableCopy& copy) {
     for (const TrackSalvage& track : account.tracks) {
         Json gaps = Json::array();
         for (const DamageGap& gap : track.gaps) {
-            gaps.push_back({{"at", gap.at}, {"length", gap.length}, {"events_resumed", gap.eventsResumed}});
+            gaps.push_back({{"at", gap.at},
+                            {"length", gap.length},
+                            {"events_resumed", gap.eventsResumed},
+                            {"status_restored", gap.statusRestored != 0 ? Json(gap.statusRestored)
+                                                                        : Json(nullptr)}});
         }
         entry["tracks"].push_back({{"offset", track.offset},
                                    {"events", track.events},

@@ -46,6 +46,10 @@ std::string PlayableSummary(const SalvageAccount& account) {
                 said += (g == 0 ? " " : ", ") + Counted(gap.length, "byte", "bytes") +
                         " of damage at offset " + std::to_string(gap.at) + " left out, " +
                         Counted(gap.eventsResumed, "event", "events") + " resumed";
+                // Their status byte lay in the damage: say what was given them.
+                if (gap.statusRestored != 0) {
+                    said += " as notes on channel " + std::to_string((gap.statusRestored & 0x0F) + 1);
+                }
             }
             said += track.timeRestored ? ", time restored" : ", time not restored";
             parts.push_back(said);

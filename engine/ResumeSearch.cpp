@@ -164,6 +164,84 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
     }
 }
 
+// Notes whose status byte was lost are judged by the first events of their
+// run: at least kNotesAtLeast, most of them in notes begun and ended within
+// it, one of them ended within the first kFirstEnded.
+constexpr int kNoteWindow = 32;
+constexpr int kNotesAtLeast = 4;
+constexpr int kFirstEnded = 12;
+constexpr std::uint8_t kNoteOn = 0x90;
+
+// Reads the events from `at` that carry no status byte under a note-on
+// status: true when they read as notes begun and then ended by a note on at
+// velocity 0, as a track of notes in running status holds them.
+bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
+    midi::ReadState state{kNoteOn, false, true};
+    std::uint8_t sounding[128] = {};
+    int events = 0;
+    int inEndedNotes = 0;
+    while (events < kNoteWindow && at < bound && !ZeroRunAt(bytes, at, bound)) {
+        const auto event = midi::ReadEvent(bytes, at, bound, state);
+        if (!event || event->kind != midi::EventKind::Channel || bytes[event->body] >= 0x80) break;
+        const std::uint8_t key = bytes[event->body];
+        const std::uint8_t velocity = bytes[event->body + 1];
+        if (velocity != 0) {
+            if (sounding[key] < 255) ++sounding[key];
+        } else if (sounding[key] > 0) {
+            --sounding[key];
+            inEndedNotes += 2;
+        }
+        ++events;
+        at = event->end;
+        if (inEndedNotes == 0 && events >= kFirstEnded) return false;
+    }
+    return events >= kNotesAtLeast && inEndedNotes * 5 >= events * 3;
+}
+
+// The one channel of every channel message with a status byte of its own
+// from `at` to the End of Track (and of `channel`, when not -1); -1 when
+// there is none or they differ.
+int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound, int channel) {
+    midi::ReadState state{kNoteOn, false, true};
+    while (at < bound) {
+        const auto event = midi::ReadEvent(bytes, at, bound, state);
+        if (!event) return -1;
+        if (event->kind == midi::EventKind::EndOfTrack) break;
+        if (event->kind == midi::EventKind::Channel && bytes[event->body] >= 0x80) {
+            const int own = bytes[event->body] & 0x0F;
+            if (channel >= 0 && channel != own) return -1;
+            channel = own;
+        }
+        at = event->end;
+    }
+    return channel;
+}
+
+// The first place in [from, to) where events whose status byte lay in the
+// damage resume as notes (see ResumeSearch.h) and run on to an End of Track
+// at a good end.
+std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::size_t from,
+                                     std::size_t to, std::size_t bound, std::size_t goodEnd,
+                                     std::size_t otherGoodEnd, int channelBefore, Memo& memo,
+                                     std::vector<Node>& path, First& first) {
+    const midi::ReadState provisional{kNoteOn, false, true};
+    const int cls = StateClass(provisional);
+    for (std::size_t at = from; at < to && at < bound; ++at) {
+        if (InZeros(bytes, at, bound) || memo.Get(at, cls) > 0 || !ReadsAsNotes(bytes, at, bound))
+            continue;
+        if (Try(bytes, at, provisional, bound, goodEnd, otherGoodEnd, 0, false, memo, path, first,
+                false) != Outcome::Qualifies)
+            continue;
+        // Notes on another channel than the track's messages would be
+        // invented: nothing is guessed then.
+        const int channel = OneChannel(bytes, at, bound, channelBefore);
+        if (channel < 0) return std::nullopt;
+        const auto status = static_cast<std::uint8_t>(kNoteOn | channel);
+        return Resume{at, midi::ReadState{status, true, true}, false, status};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
@@ -200,8 +278,20 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
             while (last + 1 < bound && bytes[last] >= 0x80) ++last;
             return last != at && qualifies(last) ? last : at;
         };
+        // With no running status to trust, the track's status byte may have
+        // lain in the damage: notes that resume before the first place found
+        // at a status byte are taken under a note-on status restored.
+        auto orLostStatus = [&](std::optional<Resume> found) -> std::optional<Resume> {
+            if (resumed.runningStatus != 0) return found;
+            Memo whole(damagedAt + 1, true);
+            const int channelBefore = state.runningStatus != 0 ? state.runningStatus & 0x0F : -1;
+            auto lost = FindLostStatus(bytes, damagedAt + 1, found ? found->at : bound, bound,
+                                       bound, bounds.limit, channelBefore, whole, path, first);
+            return lost ? lost : found;
+        };
         for (std::size_t at = damagedAt + 1; at < bound; ++at) {
             if (InZeros(bytes, at, bound) || !qualifies(at)) continue;
+            if (resumed.runningStatus == 0) return orLostStatus(Resume{shortest(at), resumed, false});
             // Events read out of step with the bytes fall back into step
             // soon, often through a byte of a delta time read as a status
             // byte: a place near by whose events keep to the running status
@@ -224,19 +314,27 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
             }
             return Resume{shortest(at), resumed, false};
         }
+        if (auto lost = orLostStatus(std::nullopt)) return lost;
     }
     // Past it: the next track, found only by events that run to its end. It
     // is searched once, so everything is remembered.
     if (bound == bounds.limit || !bounds.claimBelievable) return std::nullopt;
     Memo memo(bound, true);
+    std::optional<Resume> found;
     for (std::size_t at = bound; at < bounds.limit; ++at) {
         if (InZeros(bytes, at, bounds.limit)) continue;
         if (Try(bytes, at, midi::ReadState{}, bounds.limit, bounds.limit, bounds.limit, 0, true,
                 memo, path, first, false) == Outcome::Qualifies) {
-            return Resume{at, midi::ReadState{}, true};
+            found = Resume{at, midi::ReadState{}, true};
+            break;
         }
     }
-    return std::nullopt;
+    // Its start wiped, a track of notes resumes without its status byte.
+    auto lost = FindLostStatus(bytes, bound, found ? found->at : bounds.limit, bounds.limit,
+                               bounds.limit, bounds.limit, -1, memo, path, first);
+    if (!lost) return found;
+    lost->nextTrack = true;
+    return lost;
 }
 
 }  // namespace seqwright::salvage

@@ -9,6 +9,12 @@
 // when it starts with a status byte and its events run to an End of Track
 // just before the next chunk.
 //
+// Events in running status whose status byte lay in the damage (the start
+// of a track of notes wiped) resume as note-on events when, read as notes,
+// they are notes begun and then ended by a note on at velocity 0, run on well
+// formed to the End of Track, and every channel message with a status byte
+// of its own after them (and before the damage) is on one channel: theirs.
+//
 // Bounded work: each place is tried for at most kResumeEvents events, and
 // a (place, running status length) from which reading once failed is
 // remembered, so that no later try reads on from it; every byte is read a
@@ -35,6 +41,9 @@ struct Resume {
     std::size_t at = 0;
     midi::ReadState state;
     bool nextTrack = false;  // past the claimed end: a track of its own
+    // The events resumed ran under a status whose byte lay in the damage:
+    // the note-on status taken for them (written before the first), else 0.
+    std::uint8_t statusRestored = 0;
 };
 
 // damagedAt: the start of the first event that is not well formed; state:

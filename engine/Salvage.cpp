@@ -211,9 +211,10 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         chunks.push_back({lengthAt, std::move(read), gaps});
         return chunks.back().read;
     };
-    auto gapOf = [inputOffset](std::size_t at, std::size_t length, std::int32_t events) {
+    auto gapOf = [inputOffset](std::size_t at, std::size_t length, std::int32_t events,
+                               std::uint8_t statusRestored) {
         return DamageGap{inputOffset + static_cast<std::int32_t>(at),
-                         static_cast<std::int32_t>(length), events};
+                         static_cast<std::int32_t>(length), events, statusRestored};
     };
 
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -236,7 +237,7 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         track.offset = inputOffset + static_cast<std::int32_t>(offset);
         track.idRecovered = places[i].recovered;
         track.events = read.events;
-        for (const salvage::ReadGap& gap : read.gaps) track.gaps.push_back(gapOf(gap.at, gap.length, gap.events));
+        for (const salvage::ReadGap& gap : read.gaps) track.gaps.push_back(gapOf(gap.at, gap.length, gap.events, gap.statusRestored));
         track.strayBytes = read.strayBytes;
         track.statusesWritten = read.statusesWritten;
         if (read.ownEnd) {
@@ -264,15 +265,16 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         wiped.dataStart = resumedAt;
         wiped.claimedEnd = wiped.limit = limit;
         wiped.startsAfterGap = true;
+        wiped.restoredStatus = read.nextTrackStatus;
         const salvage::TrackRead& next = writeTrack(wiped);
         TrackSalvage found;
         found.offset = inputOffset + static_cast<std::int32_t>(end);
         found.headerWiped = true;
         found.events = next.events;
-        found.gaps.push_back(gapOf(end, resumedAt - end, next.events));
+        found.gaps.push_back(gapOf(end, resumedAt - end, next.events, wiped.restoredStatus));
         for (const salvage::ReadGap& gap : next.gaps) {
             found.gaps.front().eventsResumed -= gap.events;
-            found.gaps.push_back(gapOf(gap.at, gap.length, gap.events));
+            found.gaps.push_back(gapOf(gap.at, gap.length, gap.events, gap.statusRestored));
         }
         found.strayBytes = next.strayBytes;
         found.statusesWritten = next.statusesWritten;

@@ -27,6 +27,9 @@ struct DamageGap {
     std::int32_t at = 0;             // input offset of the first byte left out
     std::int32_t length = 0;
     std::int32_t eventsResumed = 0;  // kept after it, up to the next gap or the end
+    // Their status byte lay in the damage: the note-on status they were
+    // given (written before the first of them), or 0.
+    std::uint8_t statusRestored = 0;
 };
 
 struct TrackSalvage {

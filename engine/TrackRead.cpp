@@ -56,6 +56,7 @@ class Reader {
         : bytes_(bytes), bounds_(bounds), out_(out), at_(bounds.dataStart),
           bound_(bounds.limit), copyFrom_(bounds.dataStart), afterGap_(bounds.startsAfterGap),
           suspectChannels_(suspectChannels) {
+        if (bounds.restoredStatus != 0) Restore(bounds.restoredStatus);
         Mark();
     }
 
@@ -211,7 +212,8 @@ class Reader {
             }
             if (event.statusToWrite != 0) {
                 out_.push_back(event.statusToWrite);
-                ++read_.statusesWritten;
+                if (!restoring_) ++read_.statusesWritten;
+                restoring_ = false;
             }
             copyFrom_ = event.body;
             carried_ = 0;
@@ -246,17 +248,27 @@ class Reader {
         recentCount_ = 0;
         if (resume->nextTrack) {
             read_.nextTrack = resume->at;
+            read_.nextTrackStatus = resume->statusRestored;
             return false;
         }
-        read_.gaps.push_back({at_, resume->at - at_, 0});
+        read_.gaps.push_back({at_, resume->at - at_, 0, resume->statusRestored});
         RareChanged();
         at_ = copyFrom_ = resume->at;
         state_ = resume->state;
+        restoring_ = false;
+        if (resume->statusRestored != 0) Restore(resume->statusRestored);
         bound_ = bound;
         carried_ = 0;
         rewrite_ = false;
         afterGap_ = true;
         return true;
+    }
+
+    // The events ahead run under a status whose byte was lost: it is
+    // written before the first of them, as no status byte of the input.
+    void Restore(std::uint8_t status) {
+        state_ = {status, true, true};
+        restoring_ = true;
     }
 
     std::span<const std::uint8_t> bytes_;
@@ -273,6 +285,7 @@ class Reader {
     bool afterGap_;
     bool rareChanged_ = true;  // since the last mark
     bool suspectChannels_;
+    bool restoring_ = false;  // the next status written is a restored one
     int channel_ = -1;      // of the channel messages read in a row on one channel
     int runDataBytes_ = 0;  // the data bytes they take
     int onChannel_ = 0;     // how many

@@ -22,12 +22,16 @@ struct TrackBounds {
     // Its start lies in damage (its header was wiped): the first event's
     // time is not known to be whole.
     bool startsAfterGap = false;
+    // Its status byte lay in the damage too: the note-on status its first
+    // events run under, written before the first; 0 for none.
+    std::uint8_t restoredStatus = 0;
 };
 
 struct ReadGap {
     std::size_t at = 0;
     std::size_t length = 0;
     std::int32_t events = 0;  // resumed after it, up to the next gap or the end
+    std::uint8_t statusRestored = 0;  // the note-on status they resumed under, or 0
 };
 
 struct TrackRead {
@@ -46,6 +50,7 @@ struct TrackRead {
     // Events resume past its claimed end: they belong to the next track,
     // whose header lay in the damage, and start here.
     std::optional<std::size_t> nextTrack;
+    std::uint8_t nextTrackStatus = 0;  // its restored status, or 0
 };
 
 // Appends the kept events' bytes to out (no End of Track is added to a cut

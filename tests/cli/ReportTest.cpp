@@ -410,7 +410,7 @@ TEST_F(ReportTest, PlayableCopyAccountUnderItsSequence) {
              "cut_at": 464, "gaps": [], "header_wiped": false, "time_restored": false,
              "stray_bytes": 0, "statuses_written": 0},
             {"offset": 474, "events": 0, "id_recovered": false, "length_corrected": false,
-             "cut_at": null, "gaps": [{"at": 482, "length": 8, "events_resumed": 0}],
+             "cut_at": null, "gaps": [{"at": 482, "length": 8, "events_resumed": 0, "status_restored": null}],
              "header_wiped": false, "time_restored": false, "stray_bytes": 0,
              "statuses_written": 0}]}])");
     expected[0]["path"] = copy;

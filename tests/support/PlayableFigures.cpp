@@ -282,15 +282,18 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
     // Where each lies in the input: the account's gaps split the track.
     std::vector<std::size_t> segmentStarts;
     std::vector<std::int32_t> segmentEvents;
+    std::vector<std::uint8_t> segmentStatus;  // restored, or 0
     std::int32_t resumed = 0;
     for (const DamageGap& gap : account.gaps) resumed += gap.eventsResumed;
     if (!account.headerWiped) {
         segmentStarts.push_back(static_cast<std::size_t>(account.offset) + 8);
         segmentEvents.push_back(account.events - resumed);
+        segmentStatus.push_back(0);
     }
     for (const DamageGap& gap : account.gaps) {
         segmentStarts.push_back(static_cast<std::size_t>(gap.at + gap.length));
         segmentEvents.push_back(gap.eventsResumed);
+        segmentStatus.push_back(gap.statusRestored);
     }
     std::map<std::size_t, const TrueEvent*> own;
     for (const TrueEvent& event : track.events) {
@@ -300,6 +303,7 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
     std::size_t next = 0;
     for (std::size_t s = 0; s < segmentStarts.size(); ++s) {
         std::size_t at = segmentStarts[s];
+        if (segmentStatus[s] != 0) state = {segmentStatus[s], false, true};
         for (std::int32_t e = 0; e < segmentEvents[s]; ++e) {
             std::optional<midi::Event> event;
             while ((event = midi::ReadEvent(image, at, image.size(), state)) &&
@@ -456,7 +460,18 @@ int main(int argc, char** argv) {
             }
             for (std::size_t t = 0; t < read.tracks.size(); ++t) {
                 const TrackSalvage& track = copy.account.tracks[t];
-                byOffset[static_cast<std::size_t>(track.offset)] = {&track, read.tracks[t].chunk};
+                auto offset = static_cast<std::size_t>(track.offset);
+                // A track found without its header is the one its events
+                // resume in: the account's offset is where the track before
+                // it ends by its length, which need not be its own start
+                // when tracks between lay wholly in the damage.
+                if (track.headerWiped && !track.gaps.empty()) {
+                    const auto resumed = static_cast<std::size_t>(track.gaps[0].at + track.gaps[0].length);
+                    for (const Placed& each : placed) {
+                        if (each.offset <= resumed && resumed < each.offset + each.size) offset = each.offset;
+                    }
+                }
+                byOffset[offset] = {&track, read.tracks[t].chunk};
             }
         }
         for (const Placed& track : placed) {
@@ -494,8 +509,22 @@ int main(int argc, char** argv) {
                 ++tally.recoverable;
                 if (!StatusLost(event, track)) ++tally.decodable;
             }
-            if (found == byOffset.end()) continue;
+            long dec = 0, stLost = 0, firstDecStart = 0;
+            for (const TrueEvent& event : track.events) {
+                if (Overlaps(event, track)) continue;
+                if (!StatusLost(event, track)) { if (!dec) firstDecStart = (long)event.start; ++dec; } else ++stLost;
+            }
+            if (found == byOffset.end()) {
+                if (getenv("PFDEBUG")) std::fprintf(stderr, "NOTFOUND kind=%s file=%d off=%zu size=%zu dec=%ld stlost=%ld dmg=%zu-%zu\n", kDamageNames[track.damage], f, track.offset, track.size, dec, stLost, track.damaged.empty()?0:track.damaged[0].first, track.damaged.empty()?0:track.damaged[0].second);
+                continue;
+            }
             const TrackSalvage& account = *found->second.account;
+            if (getenv("PFDEBUG")) {
+                long keptBefore = tally.kept;
+                Tally tmp; Compare(image, track, account, found->second.chunk, tmp);
+                if (tmp.kept < dec) std::fprintf(stderr, "SHORT kind=%s file=%d off=%zu size=%zu dec=%ld kept=%ld inv=%ld stlost=%ld wiped=%d gaps=%zu firstgap=%d+%d dmg=%zu-%zu firstdec=%ld\n", kDamageNames[track.damage], f, track.offset, track.size, dec, tmp.kept, tmp.invented, stLost, account.headerWiped, account.gaps.size(), account.gaps.empty()?0:account.gaps[0].at, account.gaps.empty()?0:account.gaps[0].length, track.damaged.empty()?0:track.damaged[0].first, track.damaged.empty()?0:track.damaged[0].second, firstDecStart);
+                (void)keptBefore;
+            }
             if (account.timeRestored) ++tally.timeRestored;
             if (account.headerWiped) ++tally.headerWiped;
             const long inventedBefore = tally.invented;
