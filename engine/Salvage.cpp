@@ -45,10 +45,25 @@ struct Place {
     bool recovered;
 };
 
+// The chunks from `at` on whose lengths each end one where the next begins,
+// the last exactly at `next`: track chunks whose ids were spoilt, one after
+// another. Empty when the lengths do not lead there.
+std::vector<std::size_t> ChainTo(std::span<const std::uint8_t> bytes, std::size_t at,
+                                 std::size_t next) {
+    std::vector<std::size_t> chain;
+    std::uint64_t place = at;
+    while (place + kChunkHeader <= next && chain.size() < kMaxTracks) {
+        chain.push_back(static_cast<std::size_t>(place));
+        place = ClaimedEnd(bytes, static_cast<std::size_t>(place));
+    }
+    if (place != next) chain.clear();
+    return chain;
+}
+
 // The track chunks in order, with those recovered from a spoilt id: a place
 // where the walk found no known id is a track chunk when its length ends it
-// exactly at the next chunk the walk found (or the sequence's end), and it
-// lies inside no chunk before it.
+// exactly at the next chunk the walk found (or the sequence's end), or at
+// one whose length does (and so on), and it lies inside no chunk before it.
 std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const SequenceLayout& layout) {
     const std::size_t size = bytes.size();
     std::vector<std::size_t> found;
@@ -75,8 +90,10 @@ std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const Sequen
         }
         if (f < found.size() && found[f] == candidate) continue;
         const std::size_t next = f < found.size() ? found[f] : size;
-        if (candidate < claimedUpTo || ClaimedEnd(bytes, candidate) != next) continue;
-        places.push_back({candidate, true});
+        if (candidate < claimedUpTo) continue;
+        const std::vector<std::size_t> chain = ChainTo(bytes, candidate, next);
+        if (chain.empty()) continue;
+        for (const std::size_t place : chain) places.push_back({place, true});
         claimedUpTo = next;
     }
     for (; f < found.size(); ++f) {
@@ -163,7 +180,7 @@ void RestoreTime(Bytes& out, std::vector<Written>& written, SalvageAccount& acco
 SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
                                  const SequenceLayout& layout, std::int32_t inputOffset) {
     const std::size_t size = sequence.size();
-    const std::vector<Place> places = TrackPlaces(sequence, layout);
+    std::vector<Place> places = TrackPlaces(sequence, layout);
     SalvagedSequence result;
     SalvageAccount& account = result.account;
     Bytes& out = result.bytes;
@@ -232,6 +249,17 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         bounds.limit = limit;
         bounds.claimBelievable = claimed <= limit;
         const salvage::TrackRead& read = writeTrack(bounds);
+        // A track that ends by its End of Track before the next chunk met,
+        // its length wrong, may be followed by track chunks whose ids were
+        // spoilt too: the walk stepped over them.
+        std::size_t nextPlace = limit;
+        if (read.ownEnd && !read.nextTrack && read.keptEnd < limit) {
+            const std::vector<std::size_t> chain = ChainTo(sequence, read.keptEnd, limit);
+            if (!chain.empty()) nextPlace = chain.front();
+            for (std::size_t c = 0; c < chain.size(); ++c) {
+                places.insert(places.begin() + static_cast<std::ptrdiff_t>(i + 1 + c), {chain[c], true});
+            }
+        }
 
         TrackSalvage track;
         track.offset = inputOffset + static_cast<std::int32_t>(offset);
@@ -242,7 +270,7 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         track.statusesWritten = read.statusesWritten;
         if (read.ownEnd) {
             track.lengthCorrected = read.keptEnd != claimed;
-            account.foreignBytes += static_cast<std::int32_t>(limit - read.keptEnd);
+            account.foreignBytes += static_cast<std::int32_t>(nextPlace - read.keptEnd);
         } else {
             track.cut = true;
             track.cutAt = inputOffset + static_cast<std::int32_t>(read.keptEnd);
