@@ -45,6 +45,18 @@ struct Place {
     bool recovered;
 };
 
+// Spoilt ids one after another beyond this are not looked for: it bounds
+// the work on bytes that hold many places that look like them.
+constexpr std::size_t kChainAtMost = 64;
+
+// Whether the 4 bytes at `at` are a track chunk's id with one byte spoilt.
+bool LooksLikeTrackId(std::span<const std::uint8_t> bytes, std::size_t at) {
+    constexpr std::uint8_t kTrackId[] = {'M', 'T', 'r', 'k'};
+    int same = 0;
+    for (int i = 0; i < 4; ++i) same += bytes[at + static_cast<std::size_t>(i)] == kTrackId[i];
+    return same == 3;
+}
+
 // The chunks from `at` on whose lengths each end one where the next begins,
 // the last exactly at `next`: track chunks whose ids were spoilt, one after
 // another. Empty when the lengths do not lead there.
@@ -52,7 +64,7 @@ std::vector<std::size_t> ChainTo(std::span<const std::uint8_t> bytes, std::size_
                                  std::size_t next) {
     std::vector<std::size_t> chain;
     std::uint64_t place = at;
-    while (place + kChunkHeader <= next && chain.size() < kMaxTracks) {
+    while (place + kChunkHeader <= next && chain.size() < kChainAtMost) {
         chain.push_back(static_cast<std::size_t>(place));
         place = ClaimedEnd(bytes, static_cast<std::size_t>(place));
     }
@@ -75,6 +87,12 @@ std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const Sequen
     for (const std::int32_t place : layout.unknownIds) {
         const auto at = static_cast<std::size_t>(place);
         if (place >= 0 && at + kChunkHeader <= size) candidates.push_back(at);
+    }
+    // A track chunk whose id was spoilt where the walk was not looking for
+    // one (inside bytes it stepped over, or at the end of a track whose
+    // length is wrong) still has most of its id.
+    for (std::size_t at = 0; at + kChunkHeader <= size; ++at) {
+        if (LooksLikeTrackId(bytes, at)) candidates.push_back(at);
     }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
