@@ -13,6 +13,8 @@ constexpr std::size_t kMemoAhead = 4096;
 // How far past the first place that qualifies a place whose events keep to
 // the running status in force is looked for.
 constexpr std::size_t kSteadyWindow = 64;
+// Events in running status after which the status is trusted to go on.
+constexpr std::uint32_t kTrustedRun = 4;
 
 // What reading from a place depends on besides the bytes: whether there is
 // a running status, and how many data bytes it takes.
@@ -176,7 +178,7 @@ constexpr std::uint8_t kNoteOn = 0x90;
 // status: true when they read as notes begun and then ended by a note on at
 // velocity 0, as a track of notes in running status holds them.
 bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
-    midi::ReadState state{kNoteOn, false, true};
+    midi::ReadState state{kNoteOn, false, true, 0};
     std::uint8_t sounding[128] = {};
     int events = 0;
     int inEndedNotes = 0;
@@ -202,7 +204,7 @@ bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size
 // from `at` to the End of Track (and of `channel`, when not -1); -1 when
 // there is none or they differ.
 int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound, int channel) {
-    midi::ReadState state{kNoteOn, false, true};
+    midi::ReadState state{kNoteOn, false, true, 0};
     while (at < bound) {
         const auto event = midi::ReadEvent(bytes, at, bound, state);
         if (!event) return -1;
@@ -224,7 +226,7 @@ std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::s
                                      std::size_t to, std::size_t bound, std::size_t goodEnd,
                                      std::size_t otherGoodEnd, int channelBefore, Memo& memo,
                                      std::vector<Node>& path, First& first) {
-    const midi::ReadState provisional{kNoteOn, false, true};
+    const midi::ReadState provisional{kNoteOn, false, true, 0};
     const int cls = StateClass(provisional);
     for (std::size_t at = from; at < to && at < bound; ++at) {
         if (InZeros(bytes, at, bound) || memo.Get(at, cls) > 0 || !ReadsAsNotes(bytes, at, bound))
@@ -237,7 +239,10 @@ std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::s
         const int channel = OneChannel(bytes, at, bound, channelBefore);
         if (channel < 0) return std::nullopt;
         const auto status = static_cast<std::uint8_t>(kNoteOn | channel);
-        return Resume{at, midi::ReadState{status, true, true}, false, status};
+        // A byte of the damage may read as the high part of the first delta
+        // time: the shortest that reads the same events is taken.
+        while (bytes[at] >= 0x80) ++at;
+        return Resume{at, midi::ReadState{status, true, true, 0}, false, status};
     }
     return std::nullopt;
 }
@@ -263,7 +268,10 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
     // to go on after the damage only where the track already ran under it:
     // the status a track set just before the damage (a program change before
     // its notes) tells nothing of what the damage held.
-    const midi::ReadState resumed = state.runningUsed ? state : midi::ReadState{};
+    // Damage read as events sets statuses of its own, each for an event or
+    // two: a status is trusted only after a few events ran under it.
+    const midi::ReadState resumed =
+        state.runningEvents >= kTrustedRun ? state : midi::ReadState{};
     {
         Memo memo(damagedAt + 1, false);
         auto qualifies = [&](std::size_t at, bool strict = false) {
@@ -287,7 +295,11 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
             const int channelBefore = state.runningStatus != 0 ? state.runningStatus & 0x0F : -1;
             auto lost = FindLostStatus(bytes, damagedAt + 1, found ? found->at : bound, bound,
                                        bound, bounds.limit, channelBefore, whole, path, first);
-            return lost ? lost : found;
+            if (!lost) return found;
+            // The notes go on under the status in force before the damage:
+            // nothing was lost but the damage itself.
+            if (lost->statusRestored == state.runningStatus) return Resume{lost->at, state, false};
+            return lost;
         };
         for (std::size_t at = damagedAt + 1; at < bound; ++at) {
             if (InZeros(bytes, at, bound) || !qualifies(at)) continue;

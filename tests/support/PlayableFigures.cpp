@@ -93,6 +93,7 @@ struct Tally {
     // their claimed end and come out byte for byte, as an intact track
     // must: damage that reads as events cannot be told from them there.
     long inventedUnseen = 0;
+    long misaligned = 0;
     long restoredResumed = 0;   // resumed events in tracks whose time was restored
     long restoredAtTick = 0;    // of them, at their original tick
     int timeRestored = 0;
@@ -324,6 +325,14 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
                 }
             } else {
                 ++tally.invented;
+                bool aligned = false;
+                for (const TrueEvent& t : track.events) aligned = aligned || (t.start == at && t.end == event->end);
+                if (!aligned) {
+                    ++tally.misaligned;
+                    bool inside = false;
+                    for (const auto& [from, to] : track.damaged) inside = inside || (at < to && from < event->end);
+                    if (getenv("MISDEBUG")) std::fprintf(stderr, "MIS track=%zu at=%zu end=%zu seg=%zu inside=%d wiped=%d restored=%d gaps=%zu\n", track.offset, at, event->end, s, inside, account.headerWiped, (int)(s < segmentStatus.size() ? segmentStatus[s] : 0), account.gaps.size());
+                }
             }
             at = event->end;
             ++next;
@@ -561,6 +570,7 @@ int main(int argc, char** argv) {
                     kDamageNames[kind], tally.tracks, tally.events, tally.recoverable,
                     tally.decodable, tally.kept, keptShare, ofDecodable, tally.invented,
                     inventedShare, seen, seenShare, tally.timeRestored, tally.restoredResumed, atTick);
+        std::printf("      misaligned %ld\n", tally.misaligned);
         goalsMet = goalsMet && keptShare >= 95.0 && inventedShare <= 0.5 && atTick >= 90.0;
         all.tracks += tally.tracks;
         all.events += tally.events;
