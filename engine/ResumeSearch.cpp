@@ -328,22 +328,29 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
         }
         if (auto lost = orLostStatus(std::nullopt)) return lost;
     }
-    // Past it: the next track, found only by events that run to its end. It
-    // is searched once, so everything is remembered.
+    // Past it: the next track, found only by events that run to its end.
     if (bound == bounds.limit || !bounds.claimBelievable) return std::nullopt;
-    Memo memo(bound, true);
+    return FindTrackWithoutHeader(bytes, bound, bounds.limit);
+}
+
+std::optional<Resume> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes,
+                                             std::size_t from, std::size_t limit) {
+    // It is searched once, so everything is remembered.
+    std::vector<Node> path;
+    First first;
+    Memo memo(from, true);
     std::optional<Resume> found;
-    for (std::size_t at = bound; at < bounds.limit; ++at) {
-        if (InZeros(bytes, at, bounds.limit)) continue;
-        if (Try(bytes, at, midi::ReadState{}, bounds.limit, bounds.limit, bounds.limit, 0, true,
-                memo, path, first, false) == Outcome::Qualifies) {
+    for (std::size_t at = from; at < limit; ++at) {
+        if (InZeros(bytes, at, limit)) continue;
+        if (Try(bytes, at, midi::ReadState{}, limit, limit, limit, 0, true, memo, path, first,
+                false) == Outcome::Qualifies) {
             found = Resume{at, midi::ReadState{}, true};
             break;
         }
     }
     // Its start wiped, a track of notes resumes without its status byte.
-    auto lost = FindLostStatus(bytes, bound, found ? found->at : bounds.limit, bounds.limit,
-                               bounds.limit, bounds.limit, -1, memo, path, first);
+    auto lost = FindLostStatus(bytes, from, found ? found->at : limit, limit, limit, limit, -1,
+                               memo, path, first);
     if (!lost) return found;
     lost->nextTrack = true;
     return lost;

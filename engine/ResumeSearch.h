@@ -52,4 +52,10 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
                                  const midi::ReadState& state, std::size_t bound,
                                  const TrackBounds& bounds);
 
+// A track whose header lay in the damage, in [from, limit): its events
+// begin with a meta or sysex event (or are notes whose status was lost) and
+// run to an End of Track that ends at limit.
+std::optional<Resume> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes,
+                                             std::size_t from, std::size_t limit);
+
 }  // namespace seqwright::salvage

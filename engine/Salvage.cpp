@@ -6,6 +6,7 @@
 
 #include "ByteWork.h"
 #include "MidiEvents.h"
+#include "ResumeSearch.h"
 #include "TrackRead.h"
 
 namespace seqwright {
@@ -218,7 +219,6 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         account.foreignBytes += static_cast<std::int32_t>(available - headerTaken);
     } else {
         account.headerMissing = true;
-        account.foreignBytes += static_cast<std::int32_t>(firstTrack);
     }
     account.originalFormat = static_cast<std::int32_t>(originalFormat);
     if (division == 0) {
@@ -251,6 +251,44 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         return DamageGap{inputOffset + static_cast<std::int32_t>(at),
                          static_cast<std::int32_t>(length), events, statusRestored};
     };
+
+    // With no header chunk, the bytes before the first track chunk may end
+    // with the rest of a track whose header was lost with the sequence's.
+    if (!layout.startsWithHeader) {
+        const auto lead = static_cast<std::size_t>(layout.lead);
+        const auto found = firstTrack > 0 && places.size() < kMaxTracks
+                               ? salvage::FindTrackWithoutHeader(sequence, 0, firstTrack)
+                               : std::nullopt;
+        if (!found) {
+            account.foreignBytes += static_cast<std::int32_t>(firstTrack - std::min(lead, firstTrack));
+        } else {
+            salvage::TrackBounds wiped;
+            wiped.dataStart = found->at;
+            wiped.claimedEnd = wiped.limit = firstTrack;
+            wiped.startsAfterGap = true;
+            wiped.restoredStatus = found->statusRestored;
+            const salvage::TrackRead& read = writeTrack(wiped);
+            TrackSalvage track;
+            track.offset = inputOffset;
+            track.headerWiped = true;
+            track.events = read.events;
+            track.gaps.push_back(gapOf(0, found->at, read.events, found->statusRestored));
+            for (const salvage::ReadGap& gap : read.gaps) {
+                track.gaps.front().eventsResumed -= gap.events;
+                track.gaps.push_back(gapOf(gap.at, gap.length, gap.events, gap.statusRestored));
+            }
+            track.strayBytes = read.strayBytes;
+            track.statusesWritten = read.statusesWritten;
+            if (read.ownEnd) {
+                account.foreignBytes += static_cast<std::int32_t>(firstTrack - read.keptEnd);
+            } else {
+                track.cut = true;
+                track.cutAt = inputOffset + static_cast<std::int32_t>(read.keptEnd);
+                account.cutBytes += static_cast<std::int32_t>(firstTrack - read.keptEnd);
+            }
+            account.tracks.push_back(std::move(track));
+        }
+    }
 
     for (std::size_t i = 0; i < places.size(); ++i) {
         const std::size_t offset = places[i].offset;

@@ -20,6 +20,9 @@ struct SequenceLayout {
     // Places where the walk found no known id, in any order; a track chunk
     // whose id alone is spoilt is recovered from them.
     std::vector<std::int32_t> unknownIds;
+    // Bytes before the sequence's own that the copy is salvaged from too:
+    // the rest of a track whose header was lost may lie in them.
+    std::int32_t lead = 0;
 };
 
 // Bytes of a track left out because its events were not well formed there.

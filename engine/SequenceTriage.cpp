@@ -143,7 +143,9 @@ void SequenceTriage::SaveHeaderless(std::int32_t endOffset, bool endedByChunk) {
     sequenceStart_ = firstTrackStart_;
     const auto sequence = image_.subspan(static_cast<std::size_t>(sequenceStart_),
                                          static_cast<std::size_t>(endOffset - sequenceStart_));
-    if (!WriteSequenceFiles(sequence)) return;
+    // The bytes before it, from the file's start, may end with the rest of
+    // a track whose header was lost with the sequence's: its copy looks.
+    if (!WriteSequenceFiles(sequence, sequenceStart_)) return;
     ++droppedCount_;
     display_.ShowNotice("Error found in chunk 0; no header chunk." + DroppedNoticeEnd());
     Settled(static_cast<std::int32_t>(sequence.size()), false, endedByChunk);
@@ -197,26 +199,29 @@ void SequenceTriage::SkipSequenceFile(OutputKind kind, const std::string& path,
     }
 }
 
-bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence) {
+bool SequenceTriage::WriteSequenceFiles(std::span<const std::uint8_t> sequence,
+                                        std::int32_t lead) {
     const ErrorCode outcome =
         WriteSequenceFile(OutputKind::Sequence, SequenceFileName(names_.folder, sequenceNumber_),
                           sequence, sequenceStart_);
     if (outcome != ErrorCode::None) return IsRefusal(outcome);
-    return !options_.playableCopies || WritePlayableCopy(sequence);
+    return !options_.playableCopies || WritePlayableCopy(sequence, lead);
 }
 
-bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence) {
+bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence, std::int32_t lead) {
+    const std::int32_t from = sequenceStart_ - lead;
+    const auto bytes = image_.subspan(static_cast<std::size_t>(from),
+                                      sequence.size() + static_cast<std::size_t>(lead));
     SequenceLayout layout;
     layout.startsWithHeader = headerCount_ > 0;
+    layout.lead = lead;
     layout.tracks.reserve(trackOffsets_.size());
-    for (const std::int32_t track : trackOffsets_) layout.tracks.push_back(track - sequenceStart_);
-    const std::int64_t end =
-        std::int64_t{sequenceStart_} + static_cast<std::int64_t>(sequence.size());
+    for (const std::int32_t track : trackOffsets_) layout.tracks.push_back(track - from);
+    const std::int64_t end = std::int64_t{from} + static_cast<std::int64_t>(bytes.size());
     for (const std::int32_t place : unknownIds_) {
-        if (place >= sequenceStart_ && place < end)
-            layout.unknownIds.push_back(place - sequenceStart_);
+        if (place >= from && place < end) layout.unknownIds.push_back(place - from);
     }
-    const SalvagedSequence salvaged = SalvageSequence(sequence, layout, sequenceStart_);
+    const SalvagedSequence salvaged = SalvageSequence(bytes, layout, from);
     const std::string path = PlayableCopyName(names_.folder, sequenceNumber_);
     const ErrorCode outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes, -1);
     if (outcome != ErrorCode::None) return IsRefusal(outcome);

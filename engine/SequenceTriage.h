@@ -57,8 +57,10 @@ class SequenceTriage final : public ChunkHandler {
                                 std::span<const std::uint8_t> bytes, std::int64_t inputOffset);
     // The sequence file and, when asked for, its playable copy; false when
     // the run must stop.
-    bool WriteSequenceFiles(std::span<const std::uint8_t> sequence);
-    bool WritePlayableCopy(std::span<const std::uint8_t> sequence);
+    // lead: bytes before the sequence that its playable copy is salvaged
+    // from too (a track whose header was lost may lie in them).
+    bool WriteSequenceFiles(std::span<const std::uint8_t> sequence, std::int32_t lead = 0);
+    bool WritePlayableCopy(std::span<const std::uint8_t> sequence, std::int32_t lead);
     void SkipSequenceFile(OutputKind kind, const std::string& path, const OutputFault& fault);
     std::string DroppedNoticeEnd() const;
     bool WriteFixed(std::span<const std::uint8_t> bytes, std::int32_t inputOffset);

@@ -82,6 +82,9 @@ struct SequenceSeen {
     std::size_t start = 0;
     std::size_t end = 0;
     std::vector<std::size_t> tracks;
+    // Where its playable copy may take bytes from: sequence 0's looks at the
+    // bytes before its first track chunk too.
+    std::size_t salvagedFrom = start;
 };
 
 // The naive reading: every chunk the walk should meet, found the slow way.
@@ -136,7 +139,7 @@ Expected ReadNaively(const Bytes& image, std::uint8_t pattern) {
     auto saveSequenceZero = [&](std::size_t end) {
         const std::string path = InFolder("smf_0.mid");
         e.files[path] = Bytes(image.begin() + tracks.front(), image.begin() + end);
-        e.sequences[path] = {tracks.front(), end, tracks};
+        e.sequences[path] = {tracks.front(), end, tracks, 0};
         e.noticeStarts.push_back("Error found in chunk 0; no header chunk.");
     };
     auto scan = [&](std::size_t from) {
@@ -278,7 +281,7 @@ void CheckPlayableCopy(const Written& outputs, const Bytes& image, const std::st
         const std::size_t to = t + 1 < read.tracks.size()
                                    ? static_cast<std::size_t>(account.tracks[t + 1].offset)
                                    : sequence.end;
-        Check(from >= sequence.start && from <= to && to <= sequence.end,
+        Check(from >= sequence.salvagedFrom && from <= to && to <= sequence.end,
               path + ": track offsets out of order");
         CheckCopiedInOrder(image, path, from, to, read.tracks[t].chunk);
     }
