@@ -1,6 +1,7 @@
 #include "ResumeSearch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace seqwright::salvage {
@@ -79,6 +80,22 @@ class Memo {
         slot.marks[cls] = static_cast<std::uint8_t>(std::min(eventsBeforeFailure, 254) + 1);
     }
 
+    bool Whole() const { return whole_; }
+
+    // Reading on from the place reaches a good end: kept for the whole
+    // only, where tries read to the end.
+    bool Succeeds(std::size_t at, int cls) const {
+        const std::size_t slot = at - from_;
+        return whole_ && at >= from_ && slot < fails_.size() && (fails_[slot] >> (cls + 3) & 1);
+    }
+
+    void SetSuccess(std::size_t at, int cls) {
+        if (!whole_ || at < from_) return;
+        const std::size_t slot = at - from_;
+        if (slot >= fails_.size()) fails_.resize(slot + 1 + 256, 0);
+        fails_[slot] = static_cast<std::uint8_t>(fails_[slot] | 1 << (cls + 3));
+    }
+
   private:
     struct Slot {
         std::size_t at = static_cast<std::size_t>(-1);
@@ -102,28 +119,64 @@ struct Node {
 Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState state,
             std::size_t bound, std::size_t goodEnd, std::size_t otherGoodEnd, int longEnough,
             bool firstOfItsOwn, Memo& memo, std::vector<Node>& path, First& first,
-            bool ownStatusOnly, bool strict = false) {
+            bool ownStatusOnly, bool strict = false, bool memoSuccess = false) {
     const std::size_t tryAt = at;
+    const midi::ReadState startState = state;
     path.clear();
     int events = 0;
     bool explicitOnly = true;  // no event so far in running status
     first = First{};
+    // Tries that read to the end keep no list of the places they read
+    // (it would grow with the track): those are found again by reading anew.
+    const bool whole = memo.Whole();
+    std::size_t nodes = 0;     // places read, when whole
+    std::size_t lastNode = 0;  // the last of them
+    auto mark = [&](bool success) {
+        midi::ReadState again = startState;
+        for (std::size_t place = tryAt, n = 0; n < nodes; ++n) {
+            const int cls = StateClass(again);
+            if (success) {
+                memo.SetSuccess(place, cls);
+            } else {
+                memo.Set(place, cls, 0, tryAt);
+            }
+            if (place == lastNode) break;
+            const auto event = midi::ReadEvent(bytes, place, bound, again);
+            if (!event) break;  // never: each place but the last read well formed
+            place = event->end;
+        }
+    };
     auto fail = [&] {
-        if (!strict) {
+        if (strict) return Outcome::Fails;
+        if (whole) {
+            mark(false);
+        } else {
             for (const Node& node : path) memo.Set(node.at, node.cls, events - node.eventsBefore, tryAt);
         }
         return Outcome::Fails;
     };
+    // Where tries read to a good end with no condition on their start, a
+    // place from which reading once got there is as good as there.
+    auto succeed = [&] {
+        if (memoSuccess && whole) mark(true);
+        return Outcome::Qualifies;
+    };
     while (true) {
         if (at >= bound) return fail();
         const int cls = StateClass(state);
+        if (memoSuccess && memo.Succeeds(at, cls)) return succeed();
         if (const int known = strict ? 0 : memo.Get(at, cls); known > 0) {
             if (longEnough > 0 && events + known - 1 >= longEnough) return Outcome::Qualifies;
             events += known - 1;
             return fail();
         }
         if (ZeroRunAt(bytes, at, bound)) return fail();
-        path.push_back({at, cls, events});
+        if (whole) {
+            ++nodes;
+            lastNode = at;
+        } else {
+            path.push_back({at, cls, events});
+        }
         const std::uint8_t running = state.runningStatus;
         const auto event = midi::ReadEvent(bytes, at, bound, state);
         if (!event) return fail();
@@ -144,8 +197,10 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
         // event, as a track does: a status byte cannot be told from the
         // first byte of a delta time. (Nothing is remembered of a first
         // event: from elsewhere, reading on from it may hold.)
-        if (firstOfItsOwn && path.size() == 1 && event->kind == midi::EventKind::Channel) {
+        if (firstOfItsOwn && (whole ? nodes : path.size()) == 1 &&
+            event->kind == midi::EventKind::Channel) {
             path.clear();
+            nodes = 0;
             return fail();
         }
         if (events == 0 && event->kind == midi::EventKind::Channel) {
@@ -157,9 +212,12 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
             // unless each carries its own status byte: short of a long
             // enough run, only such events and the End of Track itself.
             const bool whole = longEnough == 0 || events == 0 || explicitOnly;
-            if ((at == goodEnd || at == otherGoodEnd) && whole) return Outcome::Qualifies;
+            if ((at == goodEnd || at == otherGoodEnd) && whole) return succeed();
             // From a later place the run might qualify: nothing is remembered.
-            if (at == goodEnd || at == otherGoodEnd) path.clear();
+            if (at == goodEnd || at == otherGoodEnd) {
+                path.clear();
+                nodes = 0;
+            }
             return fail();
         }
         if (++events >= longEnough && longEnough > 0) return Outcome::Qualifies;
@@ -173,25 +231,41 @@ constexpr int kNoteWindow = 32;
 constexpr int kNotesAtLeast = 4;
 constexpr int kFirstEnded = 12;
 constexpr std::uint8_t kNoteOn = 0x90;
+// The bytes those first events can take: a delta time of 4 and 2 data bytes.
+constexpr std::size_t kNoteReach = kFirstEnded * 6;
 
 // Reads the events from `at` that carry no status byte under a note-on
 // status: true when they read as notes begun and then ended by a note on at
 // velocity 0, as a track of notes in running status holds them.
 bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
+    const std::size_t start = at;
     midi::ReadState state{kNoteOn, false, true, 0};
-    std::uint8_t sounding[128] = {};
+    std::uint8_t sounding[kNoteWindow];  // keys begun and not yet ended
+    int soundingCount = 0;
     int events = 0;
     int inEndedNotes = 0;
+    std::size_t zero = at;  // the next zero byte: no note ends before it
     while (events < kNoteWindow && at < bound && !ZeroRunAt(bytes, at, bound)) {
+        if (inEndedNotes == 0 && zero < at) {
+            const std::size_t reach = std::min(bound, start + kNoteReach);
+            if (at >= reach) return false;
+            const auto* found = static_cast<const std::uint8_t*>(
+                std::memchr(bytes.data() + at, 0, reach - at));
+            if (found == nullptr) return false;
+            zero = static_cast<std::size_t>(found - bytes.data());
+        }
         const auto event = midi::ReadEvent(bytes, at, bound, state);
         if (!event || event->kind != midi::EventKind::Channel || bytes[event->body] >= 0x80) break;
         const std::uint8_t key = bytes[event->body];
-        const std::uint8_t velocity = bytes[event->body + 1];
-        if (velocity != 0) {
-            if (sounding[key] < 255) ++sounding[key];
-        } else if (sounding[key] > 0) {
-            --sounding[key];
-            inEndedNotes += 2;
+        if (bytes[event->body + 1] != 0) {
+            sounding[soundingCount++] = key;
+        } else {
+            for (int i = soundingCount - 1; i >= 0; --i) {
+                if (sounding[i] != key) continue;
+                sounding[i] = sounding[--soundingCount];
+                inEndedNotes += 2;
+                break;
+            }
         }
         ++events;
         at = event->end;
@@ -201,13 +275,13 @@ bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size
 }
 
 // The one channel of every channel message with a status byte of its own
-// from `at` to the End of Track (and of `channel`, when not -1); -1 when
-// there is none or they differ.
+// from `at` to the End of Track or further damage (and of `channel`, when
+// not -1); -1 when there is none or they differ.
 int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound, int channel) {
     midi::ReadState state{kNoteOn, false, true, 0};
     while (at < bound) {
         const auto event = midi::ReadEvent(bytes, at, bound, state);
-        if (!event) return -1;
+        if (!event) break;
         if (event->kind == midi::EventKind::EndOfTrack) break;
         if (event->kind == midi::EventKind::Channel && bytes[event->body] >= 0x80) {
             const int own = bytes[event->body] & 0x0F;
@@ -224,15 +298,19 @@ int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t 
 // at a good end.
 std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::size_t from,
                                      std::size_t to, std::size_t bound, std::size_t goodEnd,
-                                     std::size_t otherGoodEnd, int channelBefore, Memo& memo,
-                                     std::vector<Node>& path, First& first) {
+                                     std::size_t otherGoodEnd, int longEnough, int channelBefore,
+                                     Memo& memo, std::vector<Node>& path, First& first) {
     const midi::ReadState provisional{kNoteOn, false, true, 0};
-    const int cls = StateClass(provisional);
+    std::size_t zero = from;  // the first zero byte at or after the place tried
     for (std::size_t at = from; at < to && at < bound; ++at) {
-        if (InZeros(bytes, at, bound) || memo.Get(at, cls) > 0 || !ReadsAsNotes(bytes, at, bound))
-            continue;
-        if (Try(bytes, at, provisional, bound, goodEnd, otherGoodEnd, 0, false, memo, path, first,
-                false) != Outcome::Qualifies)
+        if (InZeros(bytes, at, bound)) continue;
+        // A note ended within the first events has its velocity of 0 near.
+        zero = std::max(zero, at);
+        while (zero < bound && bytes[zero] != 0) ++zero;
+        if (zero >= bound || zero - at >= kNoteReach) continue;
+        if (!ReadsAsNotes(bytes, at, bound) ||
+            Try(bytes, at, provisional, bound, goodEnd, otherGoodEnd, longEnough, false, memo,
+                path, first, false, false, true) != Outcome::Qualifies)
             continue;
         // Notes on another channel than the track's messages would be
         // invented: nothing is guessed then.
@@ -291,10 +369,11 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
         // at a status byte are taken under a note-on status restored.
         auto orLostStatus = [&](std::optional<Resume> found) -> std::optional<Resume> {
             if (resumed.runningStatus != 0) return found;
-            Memo whole(damagedAt + 1, true);
+            Memo window(damagedAt + 1, false);
             const int channelBefore = state.runningStatus != 0 ? state.runningStatus & 0x0F : -1;
             auto lost = FindLostStatus(bytes, damagedAt + 1, found ? found->at : bound, bound,
-                                       bound, bounds.limit, channelBefore, whole, path, first);
+                                       bound, bounds.limit, kResumeEvents, channelBefore, window,
+                                       path, first);
             if (!lost) return found;
             // The notes go on under the status in force before the damage:
             // nothing was lost but the damage itself.
@@ -349,7 +428,7 @@ std::optional<Resume> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes
         }
     }
     // Its start wiped, a track of notes resumes without its status byte.
-    auto lost = FindLostStatus(bytes, from, found ? found->at : limit, limit, limit, limit, -1,
+    auto lost = FindLostStatus(bytes, from, found ? found->at : limit, limit, limit, limit, 0, -1,
                                memo, path, first);
     if (!lost) return found;
     lost->nextTrack = true;

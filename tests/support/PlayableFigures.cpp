@@ -331,7 +331,7 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
                     ++tally.misaligned;
                     bool inside = false;
                     for (const auto& [from, to] : track.damaged) inside = inside || (at < to && from < event->end);
-                    if (getenv("MISDEBUG")) std::fprintf(stderr, "MIS track=%zu at=%zu end=%zu seg=%zu inside=%d wiped=%d restored=%d gaps=%zu\n", track.offset, at, event->end, s, inside, account.headerWiped, (int)(s < segmentStatus.size() ? segmentStatus[s] : 0), account.gaps.size());
+                    if (getenv("MISDEBUG")) std::fprintf(stderr, "MIS kind=%d track=%zu at=%zu end=%zu seg=%zu inside=%d wiped=%d restored=%d gaps=%zu\n", track.damage, track.offset, at, event->end, s, inside, account.headerWiped, (int)(s < segmentStatus.size() ? segmentStatus[s] : 0), account.gaps.size());
                 }
             }
             at = event->end;
