@@ -123,12 +123,13 @@ TEST(PlayableLine, SaysWhatTheCopyHolds) {
         a.tracks[8].gaps = {{51200, 512, 212}};
         a.tracks[8].timeRestored = true;
         a.tracks[9].headerWiped = true;
-        a.tracks[9].gaps = {{52000, 40, 30}, {53000, 1, 17}};
+        a.tracks[9].gaps = {{52000, 40, 30, 0x93}, {53000, 1, 17}};
         a.tracks[9].strayBytes = 2;
         a.tracks[9].statusesWritten = 1;
         cases.push_back({a, "10 tracks; track 9: 512 bytes of damage at offset 51200 left out, 212 "
                             "events resumed, time restored; track 10, found without its header: 40 "
-                            "bytes of damage at offset 52000 left out, 30 events resumed, 1 byte of "
+                            "bytes of damage at offset 52000 left out, 30 events resumed as notes "
+                            "on channel 4, 1 byte of "
                             "damage at offset 53000 left out, 17 events resumed, time not restored; "
                             "track 10: 2 stray system bytes left out; track 10: 1 event after a meta "
                             "or sysex event given its status byte."});

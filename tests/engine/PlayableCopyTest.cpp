@@ -151,7 +151,9 @@ void ExpectOwnEventsBack(const test::PlayableCase& damage, const Bytes& copy,
     EXPECT_EQ(track.gaps.size(), damage.gaps);
     EXPECT_EQ(track.timeRestored, damage.timeRestored);
     // A track found by its events alone only where a header was wiped.
-    EXPECT_EQ(track.headerWiped, damage.name == "a track whose header was wiped");
+    EXPECT_EQ(track.headerWiped, damage.headerWiped);
+    ASSERT_FALSE(track.gaps.empty());
+    EXPECT_EQ(track.gaps[0].statusRestored, damage.statusRestored);
     const auto kept = TimedEvents(read.tracks[t].chunk.subspan(8));
     const auto own = TimedEvents(damage.own.data);
     std::size_t next = 0;
@@ -235,6 +237,48 @@ TEST(PlayableCopy, SequenceFilesAndFixedStayAsWithoutCopies) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(playable.Names(), expected) << damage.name;
     }
+}
+
+TEST(PlayableCopy, AWipedStartOfTheFileLeavesTheRestOfItsTrackToSequenceZero) {
+    // Zeros from the file's start into the notes of the long track: the
+    // tracks after it are sequence 0, and its copy holds that track's rest.
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    Bytes image = Cat({sequence.Joined(), test::RealSequence(17, 3).Joined(), test::Trailer()});
+    std::size_t ninth = sequence.header.size();
+    for (std::size_t t = 0; t < 8; ++t) ninth += sequence.TrackChunk(t).size();
+    std::fill_n(image.begin(), ninth + 8 + 40, 0);
+    test::TempFolder folder;
+    PlayableRun run;
+    RunPlayable(folder.Write("a.mfb", image), run);
+    ASSERT_TRUE(run.result.ok) << run.result.error.text;
+    ASSERT_EQ(run.log.accounts.count(0), 1u);
+    const SalvageAccount& account = run.log.accounts[0];
+    ASSERT_EQ(account.tracks.size(), 9u);
+    EXPECT_TRUE(account.headerMissing);
+    EXPECT_TRUE(account.tracks[0].headerWiped);
+    ASSERT_EQ(account.tracks[0].gaps.size(), 1u);
+    EXPECT_EQ(account.tracks[0].gaps[0].statusRestored, 0x97);
+    EXPECT_EQ(account.foreignBytes, 0);
+
+    test::StrictFile read;
+    const Bytes copy = test::ReadBytes(folder.PathOf("smf_0 playable.mid"));
+    ASSERT_EQ(test::ReadStrictly(copy, &read), "");
+    const auto own = TimedEvents(sequence.tracks[8].data);
+    const auto kept = TimedEvents(read.tracks[0].chunk.subspan(8));
+    ASSERT_LE(kept.size(), own.size());
+    ASSERT_GE(kept.size(), own.size() - 14);  // those that lay in the first 40 bytes
+    for (std::size_t e = 0; e < kept.size(); ++e) {
+        EXPECT_EQ(kept[e].body, own[own.size() - kept.size() + e].body);
+    }
+    for (std::size_t t = 1; t < 9; ++t) {
+        const Bytes chunk = sequence.TrackChunk(t + 8);
+        EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), read.tracks[t].chunk.begin(),
+                               read.tracks[t].chunk.end()));
+    }
+    // The raw sequence file still starts at its first track chunk.
+    const Bytes raw = test::ReadBytes(folder.PathOf("smf_0.mid"));
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(),
+                           image.begin() + static_cast<std::ptrdiff_t>(ninth + sequence.TrackChunk(8).size())));
 }
 
 TEST(PlayableCopy, IntactSequenceComesOutByteForByte) {

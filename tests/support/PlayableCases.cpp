@@ -58,9 +58,10 @@ std::size_t Outside(const MidiTrackData& track, std::size_t from, std::size_t to
 
 // A case of damage to the long track of kLong, checked event by event.
 PlayableCase InTrack(const std::string& name, const Bytes& second, const MidiTrackData& own,
-                     std::size_t outside, std::size_t gaps, bool timeRestored, int track = 8) {
-    PlayableCase damage{name, Between(second), {}, "", track, own, outside, gaps, timeRestored};
-    return damage;
+                     std::size_t outside, std::size_t gaps, bool timeRestored, int track = 8,
+                     bool headerWiped = false, std::uint8_t statusRestored = 0) {
+    return {name, Between(second), {}, "", track, own, outside, gaps, timeRestored, headerWiped,
+            statusRestored};
 }
 
 Bytes ClosedAt(const MidiTrackData& track, std::size_t end) {
@@ -259,7 +260,44 @@ std::vector<PlayableCase> PlayableCases() {
         std::fill_n(second.begin() + static_cast<std::ptrdiff_t>(tenth - 2), 10, 0);
         const MidiTrackData& next = kLong.tracks[9];
         cases.push_back(InTrack("a track whose header was wiped", second, next,
-                                next.eventEnds.size(), 1, true, 9));
+                                next.eventEnds.size(), 1, true, 9, true));
+    }
+    {
+        // The start of a track of notes wiped, its status byte with it: the
+        // notes after come back as notes on its channel (8, of the
+        // controller at its end).
+        Bytes second = kLong.Joined();
+        std::fill_n(second.begin() + static_cast<std::ptrdiff_t>(longData), 40, 0);
+        cases.push_back(InTrack("the start of a track of notes wiped", second, longTrack,
+                                Outside(longTrack, 0, 40), 1, true, 8, false, 0x97));
+    }
+    {
+        // So too when the header of the track went with it.
+        Bytes second = kLong.Joined();
+        const std::size_t tenth = TrackOffset(kLong, 9);
+        std::fill_n(second.begin() + static_cast<std::ptrdiff_t>(tenth - 2), 2 + 8 + 24, 0);
+        const MidiTrackData& next = kLong.tracks[9];
+        cases.push_back(InTrack("a track's header and the start of its notes wiped", second, next,
+                                Outside(next, 0, 24), 1, true, 9, true, 0x98));
+    }
+    {
+        // Spoilt ids one after another: each length leads to the next.
+        Bytes second = intact;
+        second[ninth + 3] = 'K';
+        second[TrackOffset(kSecond, 9) + 1] = 'X';
+        cases.push_back({"two smashed track ids in a row", Between(second), intact,
+                         "tracks 17; recovered 9; recovered 10"});
+    }
+    {
+        // A length too long over a track whose id is spoilt: the walk steps
+        // over it, the End of Track of the first shows where it begins.
+        Bytes second = intact;
+        const std::size_t tenth = TrackOffset(kSecond, 9);
+        PutLength(second, ninth + 4,
+                  static_cast<std::uint32_t>(kSecond.tracks[8].data.size() + 20));
+        second[tenth + 2] = 'z';
+        cases.push_back({"a length too long over a smashed id", Between(second), intact,
+                         "tracks 17; corrected 9; recovered 10"});
     }
     return cases;
 }

@@ -28,6 +28,8 @@ struct PlayableCase {
     std::size_t outside = 0;
     std::size_t gaps = 0;
     bool timeRestored = false;
+    bool headerWiped = false;        // the track was found without its header
+    std::uint8_t statusRestored = 0;  // given to the events after its first gap
 };
 
 std::vector<PlayableCase> PlayableCases();
