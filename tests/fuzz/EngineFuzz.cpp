@@ -256,9 +256,14 @@ void CheckCopiedInOrder(const Bytes& image, const std::string& path, std::size_t
         };
         auto found = search(body.begin(), body.end());
         std::size_t length = body.size();
-        if (found == end && body[0] >= 0x80 && body[0] < 0xF0) {
-            found = search(body.begin() + 1, body.end());
-            length = body.size() - 1;
+        // Of the two readings, the earlier: a status byte the copy wrote
+        // may stand, further on, before the same data.
+        if (body[0] >= 0x80 && body[0] < 0xF0) {
+            const auto bare = search(body.begin() + 1, body.end());
+            if (bare < found) {
+                found = bare;
+                length = body.size() - 1;
+            }
         }
         Check(found != end, path + ": an event of the copy's track at " + std::to_string(from) +
                                 " is not in its bytes");
