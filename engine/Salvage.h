@@ -37,7 +37,8 @@ struct DamageGap {
 
 struct TrackSalvage {
     // Of its chunk in the input; for a track whose header was wiped, where
-    // the track before it ends by its length.
+    // the track before it ends by its length (where the bytes searched
+    // begin, for one before a headerless sequence's first track chunk).
     std::int32_t offset = 0;
     bool idRecovered = false;    // its id was spoilt; the walk stepped over it
     bool lengthCorrected = false;  // its End of Track came before or after its length said
