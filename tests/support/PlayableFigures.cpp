@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,7 @@ struct Tally {
     // their claimed end and come out byte for byte, as an intact track
     // must: damage that reads as events cannot be told from them there.
     long inventedUnseen = 0;
-    long misaligned = 0;
+    long outOfStep = 0;  // of the invented, read out of step with the track's events
     long restoredResumed = 0;   // resumed events in tracks whose time was restored
     long restoredAtTick = 0;    // of them, at their original tick
     int timeRestored = 0;
@@ -297,8 +298,10 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
         segmentStatus.push_back(gap.statusRestored);
     }
     std::map<std::size_t, const TrueEvent*> own;
+    std::set<std::pair<std::size_t, std::size_t>> starts;  // every event's place, damaged or not
     for (const TrueEvent& event : track.events) {
         if (!Overlaps(event, track)) own[event.start] = &event;
+        starts.insert({event.start, event.end});
     }
     midi::ReadState state;
     std::size_t next = 0;
@@ -325,14 +328,10 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
                 }
             } else {
                 ++tally.invented;
-                bool aligned = false;
-                for (const TrueEvent& t : track.events) aligned = aligned || (t.start == at && t.end == event->end);
-                if (!aligned) {
-                    ++tally.misaligned;
-                    bool inside = false;
-                    for (const auto& [from, to] : track.damaged) inside = inside || (at < to && from < event->end);
-                    if (getenv("MISDEBUG")) std::fprintf(stderr, "MIS kind=%d track=%zu at=%zu end=%zu seg=%zu inside=%d wiped=%d restored=%d gaps=%zu\n", track.damage, track.offset, at, event->end, s, inside, account.headerWiped, (int)(s < segmentStatus.size() ? segmentStatus[s] : 0), account.gaps.size());
-                }
+                // Read out of step with the track's events (a false
+                // resume, damage read as events), not one of them read in
+                // its place with the damage in its bytes.
+                if (!starts.count({at, event->end})) ++tally.outOfStep;
             }
             at = event->end;
             ++next;
@@ -518,22 +517,8 @@ int main(int argc, char** argv) {
                 ++tally.recoverable;
                 if (!StatusLost(event, track)) ++tally.decodable;
             }
-            long dec = 0, stLost = 0, firstDecStart = 0;
-            for (const TrueEvent& event : track.events) {
-                if (Overlaps(event, track)) continue;
-                if (!StatusLost(event, track)) { if (!dec) firstDecStart = (long)event.start; ++dec; } else ++stLost;
-            }
-            if (found == byOffset.end()) {
-                if (getenv("PFDEBUG")) std::fprintf(stderr, "NOTFOUND kind=%s file=%d off=%zu size=%zu dec=%ld stlost=%ld dmg=%zu-%zu\n", kDamageNames[track.damage], f, track.offset, track.size, dec, stLost, track.damaged.empty()?0:track.damaged[0].first, track.damaged.empty()?0:track.damaged[0].second);
-                continue;
-            }
+            if (found == byOffset.end()) continue;
             const TrackSalvage& account = *found->second.account;
-            if (getenv("PFDEBUG")) {
-                long keptBefore = tally.kept;
-                Tally tmp; Compare(image, track, account, found->second.chunk, tmp);
-                if (tmp.kept < dec) std::fprintf(stderr, "SHORT kind=%s file=%d off=%zu size=%zu dec=%ld kept=%ld inv=%ld stlost=%ld wiped=%d gaps=%zu firstgap=%d+%d dmg=%zu-%zu firstdec=%ld\n", kDamageNames[track.damage], f, track.offset, track.size, dec, tmp.kept, tmp.invented, stLost, account.headerWiped, account.gaps.size(), account.gaps.empty()?0:account.gaps[0].at, account.gaps.empty()?0:account.gaps[0].length, track.damaged.empty()?0:track.damaged[0].first, track.damaged.empty()?0:track.damaged[0].second, firstDecStart);
-                (void)keptBefore;
-            }
             if (account.timeRestored) ++tally.timeRestored;
             if (account.headerWiped) ++tally.headerWiped;
             const long inventedBefore = tally.invented;
@@ -550,27 +535,36 @@ int main(int argc, char** argv) {
     std::printf("damaged tracks in sequences kept in the FIXED file (no copy): %d\n", inFixed);
     std::printf("intact tracks in the copies: %ld, changed: %ld\n", intactTracks, intactChanged);
     std::printf("damaged tracks of the sequence files, by damage: tracks, events, events outside "
-                "the damage (recoverable), kept of them, invented, time restored in tracks, "
-                "resumed events there at their tick\n");
-    std::printf("  %-20s %5s %7s %7s %7s %15s %6s %13s %13s %6s %13s\n", "", "tracks", "events",
-                "recov.", "decod.", "kept", "of dec", "invented", "in changed", "timed", "at tick");
+                "the damage (recoverable), those whose running status's byte lay outside it too "
+                "(decodable), kept of them, invented (all; in the tracks the copy changed; read "
+                "out of step with the track's events), time restored in tracks, resumed events "
+                "there at their tick\n");
+    std::printf("  %-20s %5s %7s %7s %7s %15s %6s %13s %13s %13s %6s %13s\n", "", "tracks", "events",
+                "recov.", "decod.", "kept", "of dec", "invented", "in changed", "out of step",
+                "timed", "at tick");
+    auto row = [](const char* name, const Tally& tally) {
+        const long written = tally.kept + tally.invented;
+        auto share = [](long part, long whole) { return whole ? 100.0 * part / whole : 0.0; };
+        const long seen = tally.invented - tally.inventedUnseen;
+        std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %5ld %5.2f%% %5ld "
+                    "%5.2f%% %6d %5ld %5.1f%%\n",
+                    name, tally.tracks, tally.events, tally.recoverable, tally.decodable, tally.kept,
+                    tally.recoverable ? share(tally.kept, tally.recoverable) : 100.0,
+                    tally.decodable ? share(std::min(tally.kept, tally.decodable), tally.decodable) : 100.0,
+                    tally.invented, share(tally.invented, written), seen, share(seen, written),
+                    tally.outOfStep, share(tally.outOfStep, written), tally.timeRestored,
+                    tally.restoredResumed,
+                    tally.restoredResumed ? share(tally.restoredAtTick, tally.restoredResumed) : 100.0);
+    };
     Tally all;
     bool goalsMet = true;
     for (const auto& [kind, tally] : damaged) {
-        const double keptShare = tally.recoverable ? 100.0 * tally.kept / tally.recoverable : 100.0;
+        row(kDamageNames[kind], tally);
         const long written = tally.kept + tally.invented;
+        const double keptShare = tally.recoverable ? 100.0 * tally.kept / tally.recoverable : 100.0;
         const double inventedShare = written ? 100.0 * tally.invented / written : 0.0;
         const double atTick =
             tally.restoredResumed ? 100.0 * tally.restoredAtTick / tally.restoredResumed : 100.0;
-        const double ofDecodable =
-            tally.decodable ? 100.0 * std::min(tally.kept, tally.decodable) / tally.decodable : 100.0;
-        const long seen = tally.invented - tally.inventedUnseen;
-        const double seenShare = written ? 100.0 * seen / written : 0.0;
-        std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
-                    kDamageNames[kind], tally.tracks, tally.events, tally.recoverable,
-                    tally.decodable, tally.kept, keptShare, ofDecodable, tally.invented,
-                    inventedShare, seen, seenShare, tally.timeRestored, tally.restoredResumed, atTick);
-        std::printf("      misaligned %ld\n", tally.misaligned);
         goalsMet = goalsMet && keptShare >= 95.0 && inventedShare <= 0.5 && atTick >= 90.0;
         all.tracks += tally.tracks;
         all.events += tally.events;
@@ -579,20 +573,12 @@ int main(int argc, char** argv) {
         all.kept += tally.kept;
         all.invented += tally.invented;
         all.inventedUnseen += tally.inventedUnseen;
+        all.outOfStep += tally.outOfStep;
         all.timeRestored += tally.timeRestored;
         all.restoredResumed += tally.restoredResumed;
         all.restoredAtTick += tally.restoredAtTick;
     }
-    const long written = all.kept + all.invented;
-    std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %5ld %5.2f%% %6d %5ld %5.1f%%\n",
-                "all damaged tracks", all.tracks, all.events, all.recoverable, all.decodable,
-                all.kept, all.recoverable ? 100.0 * all.kept / all.recoverable : 100.0,
-                all.decodable ? 100.0 * std::min(all.kept, all.decodable) / all.decodable : 100.0,
-                all.invented,
-                written ? 100.0 * all.invented / written : 0.0, all.invented - all.inventedUnseen,
-                written ? 100.0 * (all.invented - all.inventedUnseen) / written : 0.0, all.timeRestored,
-                all.restoredResumed,
-                all.restoredResumed ? 100.0 * all.restoredAtTick / all.restoredResumed : 100.0);
+    row("all damaged tracks", all);
     std::printf("tracks lost whole (no bytes left to salvage): tracks, events\n");
     for (const auto& [kind, tally] : lost) {
         std::printf("  %-20s %5d %8ld\n", kDamageNames[kind], tally.tracks, tally.events);
