@@ -251,6 +251,37 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         return DamageGap{inputOffset + static_cast<std::int32_t>(at),
                          static_cast<std::int32_t>(length), events, statusRestored};
     };
+    // Writes a track whose chunk header lay in the damage from `from` on:
+    // its events resume at resumedAt (under a restored status, if any) and
+    // run up to limit.
+    auto writeTrackWithoutHeader = [&](std::size_t from, std::size_t resumedAt,
+                                       std::uint8_t status, std::size_t limit) {
+        salvage::TrackBounds wiped;
+        wiped.dataStart = resumedAt;
+        wiped.claimedEnd = wiped.limit = limit;
+        wiped.startsAfterGap = true;
+        wiped.restoredStatus = status;
+        const salvage::TrackRead& next = writeTrack(wiped);
+        TrackSalvage found;
+        found.offset = inputOffset + static_cast<std::int32_t>(from);
+        found.headerWiped = true;
+        found.events = next.events;
+        found.gaps.push_back(gapOf(from, resumedAt - from, next.events, status));
+        for (const salvage::ReadGap& gap : next.gaps) {
+            found.gaps.front().eventsResumed -= gap.events;
+            found.gaps.push_back(gapOf(gap.at, gap.length, gap.events, gap.statusRestored));
+        }
+        found.strayBytes = next.strayBytes;
+        found.statusesWritten = next.statusesWritten;
+        if (next.ownEnd) {
+            account.foreignBytes += static_cast<std::int32_t>(limit - next.keptEnd);
+        } else {
+            found.cut = true;
+            found.cutAt = inputOffset + static_cast<std::int32_t>(next.keptEnd);
+            account.cutBytes += static_cast<std::int32_t>(limit - next.keptEnd);
+        }
+        account.tracks.push_back(std::move(found));
+    };
 
     // With no header chunk, the bytes before the first track chunk may end
     // with the rest of a track whose header was lost with the sequence's.
@@ -262,31 +293,7 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         if (!found) {
             account.foreignBytes += static_cast<std::int32_t>(firstTrack - std::min(lead, firstTrack));
         } else {
-            salvage::TrackBounds wiped;
-            wiped.dataStart = found->at;
-            wiped.claimedEnd = wiped.limit = firstTrack;
-            wiped.startsAfterGap = true;
-            wiped.restoredStatus = found->statusRestored;
-            const salvage::TrackRead& read = writeTrack(wiped);
-            TrackSalvage track;
-            track.offset = inputOffset;
-            track.headerWiped = true;
-            track.events = read.events;
-            track.gaps.push_back(gapOf(0, found->at, read.events, found->statusRestored));
-            for (const salvage::ReadGap& gap : read.gaps) {
-                track.gaps.front().eventsResumed -= gap.events;
-                track.gaps.push_back(gapOf(gap.at, gap.length, gap.events, gap.statusRestored));
-            }
-            track.strayBytes = read.strayBytes;
-            track.statusesWritten = read.statusesWritten;
-            if (read.ownEnd) {
-                account.foreignBytes += static_cast<std::int32_t>(firstTrack - read.keptEnd);
-            } else {
-                track.cut = true;
-                track.cutAt = inputOffset + static_cast<std::int32_t>(read.keptEnd);
-                account.cutBytes += static_cast<std::int32_t>(firstTrack - read.keptEnd);
-            }
-            account.tracks.push_back(std::move(track));
+            writeTrackWithoutHeader(0, found->at, found->statusRestored, firstTrack);
         }
     }
 
@@ -345,31 +352,7 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
             account.foreignBytes += static_cast<std::int32_t>(limit - end);
             continue;
         }
-        salvage::TrackBounds wiped;
-        wiped.dataStart = resumedAt;
-        wiped.claimedEnd = wiped.limit = limit;
-        wiped.startsAfterGap = true;
-        wiped.restoredStatus = read.nextTrackStatus;
-        const salvage::TrackRead& next = writeTrack(wiped);
-        TrackSalvage found;
-        found.offset = inputOffset + static_cast<std::int32_t>(end);
-        found.headerWiped = true;
-        found.events = next.events;
-        found.gaps.push_back(gapOf(end, resumedAt - end, next.events, wiped.restoredStatus));
-        for (const salvage::ReadGap& gap : next.gaps) {
-            found.gaps.front().eventsResumed -= gap.events;
-            found.gaps.push_back(gapOf(gap.at, gap.length, gap.events, gap.statusRestored));
-        }
-        found.strayBytes = next.strayBytes;
-        found.statusesWritten = next.statusesWritten;
-        if (next.ownEnd) {
-            account.foreignBytes += static_cast<std::int32_t>(limit - next.keptEnd);
-        } else {
-            found.cut = true;
-            found.cutAt = inputOffset + static_cast<std::int32_t>(next.keptEnd);
-            account.cutBytes += static_cast<std::int32_t>(limit - next.keptEnd);
-        }
-        account.tracks.push_back(std::move(found));
+        writeTrackWithoutHeader(end, resumedAt, read.nextTrackStatus, limit);
     }
     RestoreTime(out, chunks, account);
 
