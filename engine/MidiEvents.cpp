@@ -89,14 +89,13 @@ std::optional<Event> ReadEvent(std::span<const std::uint8_t> bytes, std::size_t 
         if (!DataFits(bytes, at, bound, DataBytesOf(state.runningStatus))) return std::nullopt;
         const std::uint8_t toWrite = state.afterOther ? state.runningStatus : 0;
         state.afterOther = false;
-        state.runningUsed = true;
         if (state.runningEvents < 255) ++state.runningEvents;
         return Event{at, body, delta, EventKind::Channel, toWrite};
     }
     ++at;
     if (first < kSysEx) {
         if (!DataFits(bytes, at, bound, DataBytesOf(first))) return std::nullopt;
-        state = {first, false, false, 0};
+        state = {first, false, 0};
         return Event{at, body, delta, EventKind::Channel};
     }
     if (first != kMeta && first != kSysEx && first != kEscape) {

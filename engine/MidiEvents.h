@@ -31,8 +31,8 @@ struct Event {
 struct ReadState {
     std::uint8_t runningStatus = 0;  // the last channel status, 0 for none
     bool afterOther = false;         // a meta or sysex event came since it
-    bool runningUsed = false;        // an event was read in it since its status byte
-    std::uint32_t runningEvents = 0;  // how many, up to a few
+    // Events read in it since its status byte (counted up to 255).
+    std::uint32_t runningEvents = 0;
 };
 
 // The event at `at` when it is well formed and lies wholly before `bound`:

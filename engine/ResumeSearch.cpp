@@ -239,7 +239,7 @@ constexpr std::size_t kNoteReach = kFirstEnded * 6;
 // velocity 0, as a track of notes in running status holds them.
 bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
     const std::size_t start = at;
-    midi::ReadState state{kNoteOn, false, true, 0};
+    midi::ReadState state{kNoteOn, false, 0};
     std::uint8_t sounding[kNoteWindow];  // keys begun and not yet ended
     int soundingCount = 0;
     int events = 0;
@@ -278,7 +278,7 @@ bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size
 // from `at` to the End of Track or further damage (and of `channel`, when
 // not -1); -1 when there is none or they differ.
 int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound, int channel) {
-    midi::ReadState state{kNoteOn, false, true, 0};
+    midi::ReadState state{kNoteOn, false, 0};
     while (at < bound) {
         const auto event = midi::ReadEvent(bytes, at, bound, state);
         if (!event) break;
@@ -300,7 +300,7 @@ std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::s
                                      std::size_t to, std::size_t bound, std::size_t goodEnd,
                                      std::size_t otherGoodEnd, int longEnough, int channelBefore,
                                      Memo& memo, std::vector<Node>& path, First& first) {
-    const midi::ReadState provisional{kNoteOn, false, true, 0};
+    const midi::ReadState provisional{kNoteOn, false, 0};
     std::size_t zero = from;  // the first zero byte at or after the place tried
     for (std::size_t at = from; at < to && at < bound; ++at) {
         if (InZeros(bytes, at, bound)) continue;
@@ -320,7 +320,7 @@ std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::s
         // A byte of the damage may read as the high part of the first delta
         // time: the shortest that reads the same events is taken.
         while (bytes[at] >= 0x80) ++at;
-        return Resume{at, midi::ReadState{status, true, true, 0}, false, status};
+        return Resume{at, midi::ReadState{status, true, 0}, false, status};
     }
     return std::nullopt;
 }
@@ -343,11 +343,11 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
     // They resume under the running status in force before the damage as
     // well as at a status byte (tracks of notes hold few status bytes; at
     // status bytes alone far fewer events come back). That status is trusted
-    // to go on after the damage only where the track already ran under it:
-    // the status a track set just before the damage (a program change before
-    // its notes) tells nothing of what the damage held.
-    // Damage read as events sets statuses of its own, each for an event or
-    // two: a status is trusted only after a few events ran under it.
+    // to go on after the damage only where a few events of the track ran
+    // under it: the status a track set just before the damage (a program
+    // change before its notes) tells nothing of what the damage held, and
+    // damage read as events sets statuses of its own, each for an event or
+    // two.
     const midi::ReadState resumed =
         state.runningEvents >= kTrustedRun ? state : midi::ReadState{};
     {

@@ -267,7 +267,7 @@ class Reader {
     // The events ahead run under a status whose byte was lost: it is
     // written before the first of them, as no status byte of the input.
     void Restore(std::uint8_t status) {
-        state_ = {status, true, true, 0};
+        state_ = {status, true, 0};
         restoring_ = true;
     }
 
