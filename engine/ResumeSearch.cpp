@@ -236,15 +236,16 @@ constexpr std::size_t kNoteReach = kFirstEnded * 6;
 
 // Reads the events from `at` that carry no status byte under a note-on
 // status: true when they read as notes begun and then ended by a note on at
-// velocity 0, as a track of notes in running status holds them.
-bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
+// velocity 0, as a track of notes in running status holds them. zero: the
+// first zero byte at or after `at` (no note ends before it).
+bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound,
+                  std::size_t zero) {
     const std::size_t start = at;
     midi::ReadState state{kNoteOn, false, 0};
     std::uint8_t sounding[kNoteWindow];  // keys begun and not yet ended
     int soundingCount = 0;
     int events = 0;
     int inEndedNotes = 0;
-    std::size_t zero = at;  // the next zero byte: no note ends before it
     while (events < kNoteWindow && at < bound && !ZeroRunAt(bytes, at, bound)) {
         if (inEndedNotes == 0 && zero < at) {
             const std::size_t reach = std::min(bound, start + kNoteReach);
@@ -304,11 +305,12 @@ std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::s
     std::size_t zero = from;  // the first zero byte at or after the place tried
     for (std::size_t at = from; at < to && at < bound; ++at) {
         if (InZeros(bytes, at, bound)) continue;
-        // A note ended within the first events has its velocity of 0 near.
+        // A note ended within the first events has its velocity of 0 near:
+        // looked for here, where the places tried only move on, at no cost.
         zero = std::max(zero, at);
         while (zero < bound && bytes[zero] != 0) ++zero;
         if (zero >= bound || zero - at >= kNoteReach) continue;
-        if (!ReadsAsNotes(bytes, at, bound) ||
+        if (!ReadsAsNotes(bytes, at, bound, zero) ||
             Try(bytes, at, provisional, bound, goodEnd, otherGoodEnd, longEnough, false, memo,
                 path, first, false, false, true) != Outcome::Qualifies)
             continue;
