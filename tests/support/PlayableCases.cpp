@@ -64,6 +64,15 @@ PlayableCase InTrack(const std::string& name, const Bytes& second, const MidiTra
             statusRestored};
 }
 
+// The track's chunk with one of its events (never the first) left out.
+Bytes ChunkWithout(const MidiTrackData& track, std::size_t event) {
+    Bytes data(track.data.begin(),
+               track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[event - 1]));
+    data.insert(data.end(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[event]),
+                track.data.end());
+    return Chunk("MTrk", data);
+}
+
 Bytes ClosedAt(const MidiTrackData& track, std::size_t end) {
     Bytes data(track.data.begin(), track.data.begin() + static_cast<std::ptrdiff_t>(end));
     data.insert(data.end(), {0x00, 0xFF, 0x2F, 0x00});
@@ -133,10 +142,7 @@ std::vector<PlayableCase> PlayableCases() {
         second[ninth + 8 + track.eventEnds[5] - 1] = 0xF4;
         // The note left out; the track resumes with the next.
         std::vector<Bytes> copied = tracks;
-        Bytes data(track.data.begin(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[4]));
-        data.insert(data.end(), track.data.begin() + static_cast<std::ptrdiff_t>(track.eventEnds[5]),
-                    track.data.end());
-        copied[8] = Chunk("MTrk", data);
+        copied[8] = ChunkWithout(track, 5);
         cases.push_back({"damage in a running-status run", Between(second), CopyOf(copied),
                          "tracks 17; gap 9 at " + At(ninth + 8 + track.eventEnds[4]) + " of " +
                              std::to_string(track.eventEnds[5] - track.eventEnds[4]) + ", " +
@@ -150,10 +156,7 @@ std::vector<PlayableCase> PlayableCases() {
         Bytes second = intact;
         second[first + 8 + conductor.eventEnds[1] - 3] = 29;
         std::vector<Bytes> copied = tracks;
-        Bytes data(conductor.data.begin(), conductor.data.begin() + static_cast<std::ptrdiff_t>(conductor.eventEnds[0]));
-        data.insert(data.end(), conductor.data.begin() + static_cast<std::ptrdiff_t>(conductor.eventEnds[1]),
-                    conductor.data.end());
-        copied[0] = Chunk("MTrk", data);
+        copied[0] = ChunkWithout(conductor, 1);
         cases.push_back({"a time signature beyond any note value", Between(second), CopyOf(copied),
                          "tracks 17; gap 1 at " + At(first + 8 + conductor.eventEnds[0]) + " of " +
                              std::to_string(conductor.eventEnds[1] - conductor.eventEnds[0]) + ", " +
