@@ -336,9 +336,21 @@ bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t 
                        [](std::uint8_t byte) { return byte == 0; });
 }
 
+bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
+    // The places a note's delta time, key and velocity can start at.
+    constexpr std::size_t kPlaces = 6;
+    for (std::size_t place = at; place < bound && place < at + kPlaces; ++place) {
+        const auto* zero = static_cast<const std::uint8_t*>(
+            std::memchr(bytes.data() + place, 0, std::min(bound, place + kNoteReach) - place));
+        if (zero != nullptr && ReadsAsNotes(bytes, place, bound, static_cast<std::size_t>(zero - bytes.data())))
+            return true;
+    }
+    return false;
+}
+
 std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
                                  const midi::ReadState& state, std::size_t bound,
-                                 const TrackBounds& bounds) {
+                                 const TrackBounds& bounds, std::uint32_t longestDelta) {
     std::vector<Node> path;
     First first;
     // The track's own events: before its claimed end when that is believable.
@@ -360,8 +372,15 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
         };
         // A byte at the edge of the damage that reads as the high part of the
         // first delta time would put every later event late by it: the
-        // shortest delta time that reads the same events is taken.
+        // shortest delta time that reads the same events is taken, unless the
+        // longer one is no longer than the track's own before the damage
+        // (a byte of damage rarely makes so short a time).
         auto shortest = [&](std::size_t at) {
+            if (bytes[at] >= 0x80 && longestDelta > 0) {
+                midi::ReadState probe = resumed;
+                const auto event = midi::ReadEvent(bytes, at, bound, probe);
+                if (event && event->delta <= longestDelta) return at;
+            }
             std::size_t last = at;
             while (last + 1 < bound && bytes[last] >= 0x80) ++last;
             return last != at && qualifies(last) ? last : at;

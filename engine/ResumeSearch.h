@@ -37,6 +37,16 @@ inline constexpr std::size_t kZeroRun = 8;
 
 bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound);
 
+// Events in running status under a program change or channel pressure after
+// which a track is taken to have lost a note status to damage, when they
+// read as notes (LostNotesAt): one spoilt byte turns a track of notes so.
+inline constexpr std::uint32_t kLostNotesRun = 8;
+
+// The bytes from one of the first places at or after `at` read as notes
+// begun and then ended by a note on at velocity 0 (see ReadsAsNotes):
+// notes, not messages of one data byte.
+bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound);
+
 struct Resume {
     std::size_t at = 0;
     midi::ReadState state;
@@ -47,10 +57,11 @@ struct Resume {
 };
 
 // damagedAt: the start of the first event that is not well formed; state:
-// as it stood before it; bound: what the events may not run past.
+// as it stood before it; bound: what the events may not run past;
+// longestDelta: the longest delta time of the track's events before it.
 std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
                                  const midi::ReadState& state, std::size_t bound,
-                                 const TrackBounds& bounds);
+                                 const TrackBounds& bounds, std::uint32_t longestDelta);
 
 // A track whose header lay in the damage, in [from, limit): its events
 // begin with a meta or sysex event (or are notes whose status was lost) and

@@ -1,6 +1,8 @@
 #include "TrackRead.h"
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 
 #include "ResumeSearch.h"
 
@@ -55,7 +57,7 @@ class Reader {
            std::vector<std::uint8_t>& out, bool suspectChannels)
         : bytes_(bytes), bounds_(bounds), out_(out), at_(bounds.dataStart),
           bound_(bounds.limit), copyFrom_(bounds.dataStart), afterGap_(bounds.startsAfterGap),
-          suspectChannels_(suspectChannels) {
+          suspectChannels_(suspectChannels), notesKnown_(!bounds.startsAfterGap) {
         if (bounds.restoredStatus != 0) Restore(bounds.restoredStatus);
         Mark();
     }
@@ -74,6 +76,11 @@ class Reader {
             // A track keeps to its channel: a status of another is suspect.
             read.changedStatus = read.state.runningStatus != 0 &&
                                  (state_.runningStatus & 0x0F) != (read.state.runningStatus & 0x0F);
+            Pair(*event, read);
+            if (const Snapshot* lost = LostNoteStatus(*event)) {
+                if (!Resume(lost)) break;
+                continue;
+            }
             if (read_.ownEnd) return read_;
         }
         // No End of Track of its own: cut after the last event that ends by
@@ -102,6 +109,10 @@ class Reader {
         midi::ReadState state;
         std::uint64_t tick;
         bool changedStatus;  // the event read from here set a new running status
+        // The note it read begins a key already sounding, or ends one not
+        // sounding where every note begun is known: notes read out of step.
+        bool unpaired;
+        bool endedNote;  // it ended a note begun and read in this stretch
     };
 
     void Remember() {
@@ -109,19 +120,68 @@ class Reader {
         slot.position = Now();
         slot.state = state_;
         slot.tick = tick_;
-        slot.changedStatus = false;
+        slot.changedStatus = slot.unpaired = slot.endedNote = false;
         ++recentNext_;
         if (recentCount_ <= kDistrusted) ++recentCount_;
     }
 
     // The start of the earliest event remembered that changed the running
-    // status; the newest (the failing event's) when none did.
+    // status, or that began notes read out of step: the event after the
+    // last note ended before the first note out of pairs. The newest (the
+    // failing event's) when there is neither.
     const Snapshot& Distrusted() const {
+        std::size_t afterEnded = 0;  // how far back the event after the last note ended lies
         for (std::size_t i = recentCount_; i > 1; --i) {
             const Snapshot& slot = recent_[(recentNext_ - i) & (kRemembered - 1)];
             if (slot.changedStatus) return slot;
+            if (slot.unpaired) return recent_[(recentNext_ - (afterEnded ? afterEnded : i)) & (kRemembered - 1)];
+            if (slot.endedNote) afterEnded = i - 1;
         }
         return recent_[(recentNext_ - 1) & (kRemembered - 1)];
+    }
+
+    // A run of program changes or channel pressure in running status that
+    // reads as notes is notes whose status the damage took: a data byte
+    // smashed into such a status byte, or their own status byte smashed
+    // into a data byte after one. The start of the damage: the status byte's
+    // event when it broke into a run of notes, else the run's first event.
+    const Snapshot* LostNoteStatus(const midi::Event& event) const {
+        if (event.kind != midi::EventKind::Channel || bytes_[event.body] >= 0x80 ||
+            midi::DataBytesOf(state_.runningStatus) != 1 || state_.runningEvents != kLostNotesRun ||
+            recentCount_ < kLostNotesRun + 1)
+            return nullptr;
+        const Snapshot& first = recent_[(recentNext_ - kLostNotesRun) & (kRemembered - 1)];
+        // Read within the track's claimed end where it is believable, as
+        // an intact track is read.
+        const std::size_t end = bounds_.claimBelievable && first.position.at < bounds_.claimedEnd
+                                    ? bounds_.claimedEnd
+                                    : bound_;
+        if (!LostNotesAt(bytes_, first.position.at, end)) return nullptr;
+        const Snapshot& status = recent_[(recentNext_ - kLostNotesRun - 1) & (kRemembered - 1)];
+        const midi::ReadState& before = status.state;
+        const bool brokeIn = before.runningStatus != 0 && midi::DataBytesOf(before.runningStatus) == 2 &&
+                             before.runningEvents >= kLostNotesRun;
+        return brokeIn ? &status : &first;
+    }
+
+    // Keeps the keys sounding, and marks a note out of pairs.
+    void Pair(const midi::Event& event, Snapshot& read) {
+        if (event.kind != midi::EventKind::Channel) return;
+        const std::uint8_t status = state_.runningStatus;
+        const int type = status & 0xF0;
+        if (type != 0x80 && type != 0x90) return;
+        std::size_t data = event.body + (bytes_[event.body] >= 0x80 ? 1 : 0);
+        const std::uint8_t key = bytes_[data], velocity = bytes_[data + 1];
+        auto& keys = sounding_[status & 0x0F];
+        if (type == 0x90 && velocity != 0) {
+            read.unpaired = keys.test(key);
+            keys.set(key);
+        } else if (keys.test(key)) {
+            keys.reset(key);
+            read.endedNote = true;
+        } else {
+            read.unpaired = notesKnown_;
+        }
     }
 
     // Goes back to the start of an event remembered.
@@ -229,20 +289,22 @@ class Reader {
             return true;
         }
         ++read_.events;
+        longestDelta_ = std::max(longestDelta_, event.delta);
         if (!read_.gaps.empty()) ++read_.gaps.back().events;
         if (at_ <= bounds_.claimedEnd) Mark();
         return true;
     }
 
     // The events stop being well formed at at_: goes on where they resume.
-    bool Resume() {
+    // failed: where the damage is known to start, else the events just
+    // read may be the damage itself.
+    bool Resume(const Snapshot* failed = nullptr) {
         Flush(at_);
-        // The events just read may be the damage itself.
-        const Snapshot& from = Distrusted();
+        const Snapshot from = failed != nullptr ? *failed : Distrusted();
         const std::size_t fromAt = from.position.at;
         const bool believable = bounds_.claimBelievable && fromAt <= bounds_.claimedEnd;
         const std::size_t bound = believable ? bounds_.claimedEnd : bounds_.limit;
-        const auto resume = FindResume(bytes_, fromAt, from.state, bound, bounds_);
+        const auto resume = FindResume(bytes_, fromAt, from.state, bound, bounds_, longestDelta_);
         if (!resume) return false;  // cut where they stopped being well formed
         if (fromAt != at_) GoBack(from);
         recentCount_ = 0;
@@ -253,6 +315,10 @@ class Reader {
         }
         read_.gaps.push_back({at_, resume->at - at_, 0, resume->statusRestored});
         RareChanged();
+        // Notes begun in the damage end after it; those begun before may
+        // have ended in it.
+        for (auto& keys : sounding_) keys.reset();
+        notesKnown_ = false;
         at_ = copyFrom_ = resume->at;
         state_ = resume->state;
         restoring_ = false;
@@ -290,6 +356,9 @@ class Reader {
     int runDataBytes_ = 0;  // the data bytes they take
     int onChannel_ = 0;     // how many
     std::uint64_t tick_ = 0;
+    std::uint32_t longestDelta_ = 0;  // of the events kept
+    std::array<std::bitset<128>, 16> sounding_{};  // keys begun and not ended, by channel
+    bool notesKnown_;  // every note begun since the track's start has been read
     // The starts of the last events read in this stretch, the failing one
     // included.
     std::array<Snapshot, kRemembered> recent_{};

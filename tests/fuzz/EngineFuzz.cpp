@@ -19,6 +19,7 @@
 #include "ObserverCheck.h"
 #include "OutputNames.h"
 #include "RepairImage.h"
+#include "ResumeSearch.h"
 #include "Salvage.h"
 #include "SilentDisplay.h"
 #include "StrictMidiReader.h"
@@ -273,6 +274,27 @@ void CheckCopiedInOrder(const Bytes& image, const std::string& path, std::size_t
 
 // A track chunk whose length ends it at or before the next chunk met, and
 // whose data is a whole well-formed track: its copy must be the same bytes.
+// A run of program changes or channel pressure in running status that reads
+// as notes is taken for a note status lost to damage: no intact track.
+bool HoldsLostNotes(std::span<const std::uint8_t> data) {
+    namespace midi = seqwright::midi;
+    midi::ReadState state;
+    std::size_t runStart = 0;
+    for (std::size_t at = 0; at < data.size();) {
+        const auto event = midi::ReadEvent(data, at, data.size(), state);
+        if (!event) return false;
+        if (event->kind == midi::EventKind::Channel && data[event->body] < 0x80 &&
+            midi::DataBytesOf(state.runningStatus) == 1) {
+            if (state.runningEvents == 1) runStart = at;
+            if (state.runningEvents == seqwright::salvage::kLostNotesRun &&
+                seqwright::salvage::LostNotesAt(data, runStart, data.size()))
+                return true;
+        }
+        at = event->end;
+    }
+    return false;
+}
+
 void CheckPlayableCopy(const Written& outputs, const Bytes& image, const std::string& path,
                        const SequenceSeen& sequence, const seqwright::SalvageAccount& account) {
     const auto* copy = Find(outputs, path);
@@ -299,7 +321,7 @@ void CheckPlayableCopy(const Written& outputs, const Bytes& image, const std::st
         const std::uint64_t end = start + 8 + LengthAt(image, start);
         if (end > limit) continue;
         const std::span<const std::uint8_t> data(image.data() + start + 8, end - start - 8);
-        if (!seqwright::test::StrictTrackIntact(data)) continue;
+        if (!seqwright::test::StrictTrackIntact(data) || HoldsLostNotes(data)) continue;
         const std::span<const std::uint8_t> chunk(image.data() + start, end - start);
         const auto same = [&](const seqwright::test::StrictTrack& track) {
             return std::equal(track.chunk.begin(), track.chunk.end(), chunk.begin(), chunk.end());
