@@ -1,6 +1,7 @@
 #include "ResumeSearch.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <vector>
 
@@ -239,7 +240,8 @@ constexpr std::size_t kNoteReach = kFirstEnded * 6;
 // velocity 0, as a track of notes in running status holds them. zero: the
 // first zero byte at or after `at` (no note ends before it).
 bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound,
-                  std::size_t zero) {
+                  std::size_t zero, int* endedKeys = nullptr) {
+    std::bitset<128> ended;
     const std::size_t start = at;
     midi::ReadState state{kNoteOn, false, 0};
     std::uint8_t sounding[kNoteWindow];  // keys begun and not yet ended
@@ -265,6 +267,7 @@ bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size
                 if (sounding[i] != key) continue;
                 sounding[i] = sounding[--soundingCount];
                 inEndedNotes += 2;
+                ended.set(key);
                 break;
             }
         }
@@ -272,6 +275,7 @@ bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size
         at = event->end;
         if (inEndedNotes == 0 && events >= kFirstEnded) return false;
     }
+    if (endedKeys != nullptr) *endedKeys = static_cast<int>(ended.count());
     return events >= kNotesAtLeast && inEndedNotes * 5 >= events * 3;
 }
 
@@ -336,13 +340,23 @@ bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t 
                        [](std::uint8_t byte) { return byte == 0; });
 }
 
-bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
+bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound,
+                 std::uint8_t runningStatus) {
+    const int type = runningStatus & 0xF0;
+    if (type == 0x80 || type == 0x90) return false;
+    // Under a status of two data bytes the notes read in step, and so do a
+    // switch's controller messages (a pedal down and up): notes take keys
+    // of their own.
+    const int keysAtLeast = midi::DataBytesOf(runningStatus) == 2 ? kLostNotesKeys : 0;
     // The places a note's delta time, key and velocity can start at.
     constexpr std::size_t kPlaces = 6;
     for (std::size_t place = at; place < bound && place < at + kPlaces; ++place) {
         const auto* zero = static_cast<const std::uint8_t*>(
             std::memchr(bytes.data() + place, 0, std::min(bound, place + kNoteReach) - place));
-        if (zero != nullptr && ReadsAsNotes(bytes, place, bound, static_cast<std::size_t>(zero - bytes.data())))
+        int keys = 0;
+        if (zero != nullptr &&
+            ReadsAsNotes(bytes, place, bound, static_cast<std::size_t>(zero - bytes.data()), &keys) &&
+            keys >= keysAtLeast)
             return true;
     }
     return false;

@@ -157,10 +157,11 @@ void RestoreTime(Bytes& out, std::vector<Written>& written, SalvageAccount& acco
     std::vector<std::pair<std::size_t, DeltaPatch>> patches;  // by track
     for (std::size_t t = 0; t < written.size(); ++t) {
         const salvage::TrackRead& read = written[t].read;
-        if (!read.ownEnd || written[t].gaps != 1 || read.resumedDeltaLength == 0 ||
-            read.endTick > *end)
-            continue;
-        const std::uint64_t delta = read.resumedDelta + (*end - read.endTick);
+        if (!read.ownEnd || written[t].gaps != 1 || read.resumedDeltaLength == 0) continue;
+        // Ending late, the first event after the gap took bytes of the
+        // damage for its time: it gives back what it can.
+        if (read.endTick > *end && read.endTick - *end > read.resumedDelta) continue;
+        const std::uint64_t delta = read.resumedDelta + *end - read.endTick;
         if (delta > midi::kMaxDelta) continue;
         patches.push_back({t, {read.resumedDeltaAt, read.resumedDeltaLength,
                                static_cast<std::uint32_t>(delta)}});

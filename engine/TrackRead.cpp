@@ -140,14 +140,14 @@ class Reader {
         return recent_[(recentNext_ - 1) & (kRemembered - 1)];
     }
 
-    // A run of program changes or channel pressure in running status that
-    // reads as notes is notes whose status the damage took: a data byte
-    // smashed into such a status byte, or their own status byte smashed
-    // into a data byte after one. The start of the damage: the status byte's
+    // A run of messages other than notes in running status that reads as
+    // notes is notes whose status the damage took: a data byte smashed into
+    // such a status byte, or their own status byte smashed into a data byte
+    // after one. The start of the damage: the status byte's
     // event when it broke into a run of notes, else the run's first event.
     const Snapshot* LostNoteStatus(const midi::Event& event) const {
         if (event.kind != midi::EventKind::Channel || bytes_[event.body] >= 0x80 ||
-            midi::DataBytesOf(state_.runningStatus) != 1 || state_.runningEvents != kLostNotesRun ||
+            state_.runningEvents != kLostNotesRun ||
             recentCount_ < kLostNotesRun + 1)
             return nullptr;
         const Snapshot& first = recent_[(recentNext_ - kLostNotesRun) & (kRemembered - 1)];
@@ -156,7 +156,7 @@ class Reader {
         const std::size_t end = bounds_.claimBelievable && first.position.at < bounds_.claimedEnd
                                     ? bounds_.claimedEnd
                                     : bound_;
-        if (!LostNotesAt(bytes_, first.position.at, end)) return nullptr;
+        if (!LostNotesAt(bytes_, first.position.at, end, state_.runningStatus)) return nullptr;
         const Snapshot& status = recent_[(recentNext_ - kLostNotesRun - 1) & (kRemembered - 1)];
         const midi::ReadState& before = status.state;
         const bool brokeIn = before.runningStatus != 0 && midi::DataBytesOf(before.runningStatus) == 2 &&

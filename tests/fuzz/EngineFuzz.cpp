@@ -274,8 +274,8 @@ void CheckCopiedInOrder(const Bytes& image, const std::string& path, std::size_t
 
 // A track chunk whose length ends it at or before the next chunk met, and
 // whose data is a whole well-formed track: its copy must be the same bytes.
-// A run of program changes or channel pressure in running status that reads
-// as notes is taken for a note status lost to damage: no intact track.
+// A run of messages other than notes in running status that reads as notes
+// is taken for a note status lost to damage: no intact track.
 bool HoldsLostNotes(std::span<const std::uint8_t> data) {
     namespace midi = seqwright::midi;
     midi::ReadState state;
@@ -283,11 +283,10 @@ bool HoldsLostNotes(std::span<const std::uint8_t> data) {
     for (std::size_t at = 0; at < data.size();) {
         const auto event = midi::ReadEvent(data, at, data.size(), state);
         if (!event) return false;
-        if (event->kind == midi::EventKind::Channel && data[event->body] < 0x80 &&
-            midi::DataBytesOf(state.runningStatus) == 1) {
+        if (event->kind == midi::EventKind::Channel && data[event->body] < 0x80) {
             if (state.runningEvents == 1) runStart = at;
             if (state.runningEvents == seqwright::salvage::kLostNotesRun &&
-                seqwright::salvage::LostNotesAt(data, runStart, data.size()))
+                seqwright::salvage::LostNotesAt(data, runStart, data.size(), state.runningStatus))
                 return true;
         }
         at = event->end;

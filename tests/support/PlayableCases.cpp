@@ -284,6 +284,23 @@ std::vector<PlayableCase> PlayableCases() {
                                 Outside(next, 0, 24), 1, true, 9, true, 0x98));
     }
     {
+        // The notes' own status byte smashed into a data byte: they read as
+        // program changes under the one before them, and come back as notes
+        // on the track's channel.
+        Bytes second = kLong.Joined();
+        second[longData + longTrack.eventEnds[1] + 1] = 0x21;
+        cases.push_back(InTrack("a note status smashed into a data byte", second, longTrack,
+                                longTrack.eventEnds.size() - 1, 1, true, 8, false, 0x97));
+    }
+    {
+        // Smashed into a controller's status byte instead, it has the notes
+        // read well formed as controllers to the End of Track.
+        Bytes second = kLong.Joined();
+        second[longData + longTrack.eventEnds[1] + 1] = 0xB7;
+        cases.push_back(InTrack("a note status smashed into a controller's", second, longTrack,
+                                longTrack.eventEnds.size() - 1, 1, true, 8, false, 0x97));
+    }
+    {
         // Spoilt ids one after another: each length leads to the next.
         Bytes second = intact;
         second[ninth + 3] = 'K';
