@@ -282,8 +282,9 @@ bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size
 // The one channel of every channel message with a status byte of its own
 // from `at` to the End of Track or further damage (and of `channel`, when
 // not -1); -1 when there is none or they differ.
-int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound, int channel) {
-    midi::ReadState state{kNoteOn, false, 0};
+int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound, int channel,
+               std::uint8_t status = kNoteOn) {
+    midi::ReadState state{status, false, 0};
     while (at < bound) {
         const auto event = midi::ReadEvent(bytes, at, bound, state);
         if (!event) break;
@@ -362,9 +363,11 @@ bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_
     return false;
 }
 
-std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
-                                 const midi::ReadState& state, std::size_t bound,
-                                 const TrackBounds& bounds, std::uint32_t longestDelta) {
+namespace {
+
+std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
+                                    const midi::ReadState& state, std::size_t bound,
+                                    const TrackBounds& bounds, std::uint32_t longestDelta) {
     std::vector<Node> path;
     First first;
     // The track's own events: before its claimed end when that is believable.
@@ -415,6 +418,16 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
             if (lost->statusRestored == state.runningStatus) return Resume{lost->at, state, false};
             return lost;
         };
+        // Past the claimed end, events under the running status whose own
+        // status bytes further on are of another channel are the next
+        // track's, its header lost in the damage with this one's end.
+        auto ownOrNext = [&](std::size_t at) -> std::optional<Resume> {
+            if (at <= bounds.claimedEnd ||
+                OneChannel(bytes, at, bound, resumed.runningStatus & 0x0F, resumed.runningStatus) >= 0)
+                return Resume{at, resumed, false};
+            // From the place found: before it lie this track's last events.
+            return FindTrackWithoutHeader(bytes, at, bounds.limit);
+        };
         for (std::size_t at = damagedAt + 1; at < bound; ++at) {
             if (InZeros(bytes, at, bound) || !qualifies(at)) continue;
             if (resumed.runningStatus == 0) return orLostStatus(Resume{shortest(at), resumed, false});
@@ -427,7 +440,7 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
                 const std::size_t end = std::min(bound, at + kSteadyWindow);
                 for (std::size_t steady = at + 1; steady < end; ++steady) {
                     if (!InZeros(bytes, steady, bound) && qualifies(steady, true))
-                        return Resume{shortest(steady), resumed, false};
+                        return ownOrNext(shortest(steady));
                 }
                 first = found;
             }
@@ -436,15 +449,30 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
             // keeps to what the track was doing, and is taken when it holds.
             if (resumed.runningStatus != 0 && first.statusByte) {
                 const std::size_t statusAt = first.body;
-                if (qualifies(statusAt)) return Resume{shortest(statusAt), resumed, false};
+                if (qualifies(statusAt)) return ownOrNext(shortest(statusAt));
             }
-            return Resume{shortest(at), resumed, false};
+            return ownOrNext(shortest(at));
         }
         if (auto lost = orLostStatus(std::nullopt)) return lost;
     }
     // Past it: the next track, found only by events that run to its end.
     if (bound == bounds.limit || !bounds.claimBelievable) return std::nullopt;
     return FindTrackWithoutHeader(bytes, bound, bounds.limit);
+}
+
+}  // namespace
+
+std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
+                                 const midi::ReadState& state, std::size_t bound,
+                                 const TrackBounds& bounds, std::uint32_t longestDelta) {
+    auto own = FindOwnResume(bytes, damagedAt, state, bound, bounds, longestDelta);
+    // Damage past a claimed end too short may hold this track's end and the
+    // next one's header: the next track, when it begins first, is that.
+    if (damagedAt > bounds.claimedEnd && !(own && own->nextTrack)) {
+        auto next = FindTrackWithoutHeader(bytes, damagedAt + 1, bounds.limit);
+        if (next && (!own || next->at < own->at)) return next;
+    }
+    return own;
 }
 
 std::optional<Resume> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes,

@@ -338,22 +338,25 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         } else {
             track.cut = true;
             track.cutAt = inputOffset + static_cast<std::int32_t>(read.keptEnd);
-            // Cut events end by the claimed end: what lies past it is no track's.
-            account.cutBytes += static_cast<std::int32_t>(end - read.keptEnd);
+            // Cut events end by the claimed end (but where a length too short
+            // is followed by damage and the next track): what lies past it is
+            // no track's.
+            account.cutBytes += static_cast<std::int32_t>(end - std::min(end, read.keptEnd));
             if (!read.nextTrack) account.foreignBytes += static_cast<std::int32_t>(limit - end);
         }
         account.tracks.push_back(std::move(track));
         if (!read.nextTrack) continue;
 
         // The next track's header lay in the damage: its events that resume
-        // are a track of their own, from where this one ends by its length.
+        // are a track of their own, from where this one ends by its length,
+        // or where it was cut when that lies further.
         const std::size_t resumedAt = *read.nextTrack;
         if (account.tracks.size() == kMaxTracks) {
             ++account.tracksLeftOut;
-            account.foreignBytes += static_cast<std::int32_t>(limit - end);
+            account.foreignBytes += static_cast<std::int32_t>(limit - std::max(end, read.keptEnd));
             continue;
         }
-        writeTrackWithoutHeader(end, resumedAt, read.nextTrackStatus, limit);
+        writeTrackWithoutHeader(std::max(end, read.keptEnd), resumedAt, read.nextTrackStatus, limit);
     }
     RestoreTime(out, chunks, account);
 

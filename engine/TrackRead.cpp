@@ -311,6 +311,9 @@ class Reader {
         if (resume->nextTrack) {
             read_.nextTrack = resume->at;
             read_.nextTrackStatus = resume->statusRestored;
+            // Cut where the damage starts: what came before is the track's,
+            // past a claimed end too short as well.
+            Mark();
             return false;
         }
         read_.gaps.push_back({at_, resume->at - at_, 0, resume->statusRestored});
