@@ -288,7 +288,9 @@ int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t 
     while (at < bound) {
         const auto event = midi::ReadEvent(bytes, at, bound, state);
         if (!event) break;
-        if (event->kind == midi::EventKind::EndOfTrack) break;
+        // A stray system byte there is further damage: reading on past it
+        // may be out of step.
+        if (event->kind == midi::EventKind::EndOfTrack || event->kind == midi::EventKind::Stray) break;
         if (event->kind == midi::EventKind::Channel && bytes[event->body] >= 0x80) {
             const int own = bytes[event->body] & 0x0F;
             if (channel >= 0 && channel != own) return -1;
@@ -343,8 +345,9 @@ bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t 
 
 bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound,
                  std::uint8_t runningStatus) {
-    const int type = runningStatus & 0xF0;
-    if (type == 0x80 || type == 0x90) return false;
+    // Note-offs too: in running status they come as chords let go, which
+    // read as notes never begun and then ended.
+    if ((runningStatus & 0xF0) == kNoteOn) return false;
     // Under a status of two data bytes the notes read in step, and so do a
     // switch's controller messages (a pedal down and up): notes take keys
     // of their own.

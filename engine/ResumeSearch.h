@@ -37,7 +37,7 @@ inline constexpr std::size_t kZeroRun = 8;
 
 bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound);
 
-// Events in running status under a status other than a note's after which
+// Events in running status under a status other than a note-on's after which
 // a track is taken to have lost a note status to damage, when they read as
 // notes (LostNotesAt): one spoilt byte turns a track of notes so.
 inline constexpr std::uint32_t kLostNotesRun = 8;
@@ -45,7 +45,7 @@ inline constexpr std::uint32_t kLostNotesRun = 8;
 inline constexpr int kLostNotesKeys = 4;
 
 // The bytes from one of the first places at or after `at`, read under
-// runningStatus (not a note's), read as notes begun and then ended by a
+// runningStatus (not a note-on's), read as notes begun and then ended by a
 // note on at velocity 0 (see ReadsAsNotes): notes, not such messages.
 bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound,
                  std::uint8_t runningStatus);

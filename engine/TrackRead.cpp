@@ -77,6 +77,7 @@ class Reader {
             read.changedStatus = read.state.runningStatus != 0 &&
                                  (state_.runningStatus & 0x0F) != (read.state.runningStatus & 0x0F);
             Pair(*event, read);
+            CountRun(*event);
             if (const Snapshot* lost = LostNoteStatus(*event)) {
                 if (!Resume(lost)) break;
                 continue;
@@ -140,14 +141,15 @@ class Reader {
         return recent_[(recentNext_ - 1) & (kRemembered - 1)];
     }
 
-    // A run of messages other than notes in running status that reads as
-    // notes is notes whose status the damage took: a data byte smashed into
-    // such a status byte, or their own status byte smashed into a data byte
-    // after one. The start of the damage: the status byte's
-    // event when it broke into a run of notes, else the run's first event.
+    // A run of messages under one status other than a note-on's that reads
+    // as notes is notes whose status the damage took: a data byte smashed
+    // into such a status byte, their own status byte smashed into a data
+    // byte after one, or a byte of a delta time read as a status out of
+    // step. The start of the damage: the status byte's event when it broke
+    // into a run of notes, else a change of channel before the run, else the
+    // run's first event.
     const Snapshot* LostNoteStatus(const midi::Event& event) const {
-        if (event.kind != midi::EventKind::Channel || bytes_[event.body] >= 0x80 ||
-            state_.runningEvents != kLostNotesRun ||
+        if (event.kind != midi::EventKind::Channel || runEvents_ != kLostNotesRun ||
             recentCount_ < kLostNotesRun + 1)
             return nullptr;
         const Snapshot& first = recent_[(recentNext_ - kLostNotesRun) & (kRemembered - 1)];
@@ -161,7 +163,25 @@ class Reader {
         const midi::ReadState& before = status.state;
         const bool brokeIn = before.runningStatus != 0 && midi::DataBytesOf(before.runningStatus) == 2 &&
                              before.runningEvents >= kLostNotesRun;
-        return brokeIn ? &status : &first;
+        if (brokeIn) return &status;
+        // A change of channel before it may be where the damage began: its
+        // status then is no guide to the notes' channel.
+        const Snapshot& distrusted = Distrusted();
+        return distrusted.position.at < first.position.at ? &distrusted : &first;
+    }
+
+    // Counts the channel messages in a row under one status since it was
+    // set (its byte may come again: read out of step, a byte of a two-byte
+    // delta time does).
+    void CountRun(const midi::Event& event) {
+        if (event.kind != midi::EventKind::Channel) {
+            runStatus_ = 0;
+        } else if (state_.runningStatus != runStatus_) {
+            runStatus_ = state_.runningStatus;
+            runEvents_ = 0;
+        } else if (runEvents_ < kLostNotesRun + 1) {
+            ++runEvents_;
+        }
     }
 
     // Keeps the keys sounding, and marks a note out of pairs.
@@ -300,13 +320,15 @@ class Reader {
     // read may be the damage itself.
     bool Resume(const Snapshot* failed = nullptr) {
         Flush(at_);
+        runStatus_ = 0;
         const Snapshot from = failed != nullptr ? *failed : Distrusted();
         const std::size_t fromAt = from.position.at;
         const bool believable = bounds_.claimBelievable && fromAt <= bounds_.claimedEnd;
         const std::size_t bound = believable ? bounds_.claimedEnd : bounds_.limit;
         const auto resume = FindResume(bytes_, fromAt, from.state, bound, bounds_, longestDelta_);
-        if (!resume) return false;  // cut where they stopped being well formed
+        // Cut where the damage begins when nothing resumes, too.
         if (fromAt != at_) GoBack(from);
+        if (!resume) return false;
         recentCount_ = 0;
         if (resume->nextTrack) {
             read_.nextTrack = resume->at;
@@ -360,6 +382,8 @@ class Reader {
     int onChannel_ = 0;     // how many
     std::uint64_t tick_ = 0;
     std::uint32_t longestDelta_ = 0;  // of the events kept
+    std::uint8_t runStatus_ = 0;      // of the channel messages just read, 0 for none
+    std::uint32_t runEvents_ = 0;     // read under it since the one that set it
     std::array<std::bitset<128>, 16> sounding_{};  // keys begun and not ended, by channel
     bool notesKnown_;  // every note begun since the track's start has been read
     // The starts of the last events read in this stretch, the failing one
