@@ -20,6 +20,9 @@ constexpr std::size_t kDistrusted = 16;
 // whose size is a power of 2.
 constexpr std::size_t kRemembered = 32;
 static_assert(kRemembered > kDistrusted && (kRemembered & (kRemembered - 1)) == 0);
+// Bytes left at the end of the sequence within which a failing event is
+// taken for one cut short with the file.
+constexpr std::size_t kCutEvent = 12;
 // Channel messages on one channel after which, in a damaged track, a status
 // byte of another channel is taken for damage.
 constexpr int kOneChannelRun = 8;
@@ -168,6 +171,17 @@ class Reader {
         // status then is no guide to the notes' channel.
         const Snapshot& distrusted = Distrusted();
         return distrusted.position.at < first.position.at ? &distrusted : &first;
+    }
+
+    // The event at at_ is one whose bytes run past the end of the
+    // sequence's: it reads well formed when zero bytes make it whole.
+    bool CutShort() const {
+        if (bound_ != bytes_.size() || bound_ - at_ >= kCutEvent) return false;
+        std::array<std::uint8_t, 2 * kCutEvent> whole{};
+        std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), bytes_.end(), whole.begin());
+        midi::ReadState state = state_;
+        const auto event = midi::ReadEvent(whole, 0, whole.size(), state);
+        return event && event->end > bound_ - at_;
     }
 
     // Counts the channel messages in a row under one status since it was
@@ -321,6 +335,9 @@ class Reader {
     bool Resume(const Snapshot* failed = nullptr) {
         Flush(at_);
         runStatus_ = 0;
+        // The bytes end inside this event (the file cut short): nothing
+        // read before it is suspect, and nothing can resume.
+        if (failed == nullptr && CutShort()) return false;
         const Snapshot from = failed != nullptr ? *failed : Distrusted();
         const std::size_t fromAt = from.position.at;
         const bool believable = bounds_.claimBelievable && fromAt <= bounds_.claimedEnd;
