@@ -4,9 +4,11 @@
 // that lie wholly outside the damaged bytes (what can be recovered at most),
 // those the copies kept, those they invented (a kept event that is not one
 // of the track's own events: a false resume, or damaged bytes read as an
-// event), and, in tracks whose time was restored, the resumed events that
-// came back to their original tick. scripts/playable-figures then opens every
-// file written with mido and midicsv.
+// event; the goal counts those read out of step), and, in tracks whose time
+// was restored, the resumed events that came back to their original tick
+// (the goal: of those whose later delta times the damage left).
+// scripts/playable-figures then opens every file written with mido and
+// midicsv.
 //   seqwright-playable-figures FOLDER [COUNT [SEED]]
 
 #include <algorithm>
