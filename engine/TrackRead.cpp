@@ -117,6 +117,10 @@ class Reader {
         // sounding where every note begun is known: notes read out of step.
         bool unpaired;
         bool endedNote;  // it ended a note begun and read in this stretch
+        // The channel messages read in a row on one channel before it.
+        std::int16_t channel;
+        std::int8_t runDataBytes;
+        std::int32_t onChannel;
     };
 
     void Remember() {
@@ -125,6 +129,9 @@ class Reader {
         slot.state = state_;
         slot.tick = tick_;
         slot.changedStatus = slot.unpaired = slot.endedNote = false;
+        slot.channel = static_cast<std::int16_t>(channel_);
+        slot.runDataBytes = static_cast<std::int8_t>(runDataBytes_);
+        slot.onChannel = onChannel_;
         ++recentNext_;
         if (recentCount_ <= kDistrusted) ++recentCount_;
     }
@@ -228,6 +235,10 @@ class Reader {
         state_ = back.state;
         at_ = copyFrom_ = back.position.at;
         tick_ = back.tick;
+        // The messages given up count for no run on a channel.
+        channel_ = back.channel;
+        runDataBytes_ = back.runDataBytes;
+        onChannel_ = back.onChannel;
         recentCount_ = 0;
     }
 
