@@ -301,6 +301,42 @@ int OneChannel(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t 
     return channel;
 }
 
+// Channel messages with status bytes of their own that end exactly where
+// notes in running status begin, a note-on the last of them, all on one
+// channel, and either two or more or on the channel of the track's messages
+// before the damage (a byte of damage reads as a status byte often, as two
+// on one channel seldom): the damage left the notes' status, and reading
+// starts at the earliest of them at or after `from`.
+std::optional<std::size_t> OwnStatusBefore(std::span<const std::uint8_t> bytes, std::size_t from,
+                                           std::size_t at, int channelBefore) {
+    // A delta time of up to 4 bytes, a status byte, one or two data bytes.
+    constexpr std::size_t kShortest = 3, kLongest = 7;
+    std::size_t start = at;
+    int found = 0;
+    int channel = -1;
+    for (std::size_t end = at;;) {
+        std::optional<std::size_t> before;
+        for (std::size_t back = kShortest; back <= kLongest && back <= end - from; ++back) {
+            midi::ReadState state;
+            const auto event = midi::ReadEvent(bytes, end - back, end, state);
+            if (!event || event->end != end || event->kind != midi::EventKind::Channel ||
+                bytes[event->body] < 0x80)
+                continue;
+            const std::uint8_t status = bytes[event->body];
+            if ((found > 0 || (status & 0xF0) == kNoteOn) && (channel < 0 || (status & 0x0F) == channel)) {
+                before = end - back;
+                channel = status & 0x0F;
+            }
+            break;
+        }
+        if (!before) break;
+        start = end = *before;
+        ++found;
+    }
+    if (found >= 2 || (found == 1 && channel == channelBefore)) return start;
+    return std::nullopt;
+}
+
 // The first place in [from, to) where events whose status byte lay in the
 // damage resume as notes (see ResumeSearch.h) and run on to an End of Track
 // at a good end.
@@ -321,6 +357,9 @@ std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::s
             Try(bytes, at, provisional, bound, goodEnd, otherGoodEnd, longEnough, false, memo,
                 path, first, false, false, true) != Outcome::Qualifies)
             continue;
+        // Their status byte may have been left after all.
+        if (const auto own = OwnStatusBefore(bytes, from, at, channelBefore))
+            return Resume{*own, midi::ReadState{}, false};
         // Notes on another channel than the track's messages would be
         // invented: nothing is guessed then.
         const int channel = OneChannel(bytes, at, bound, channelBefore);
