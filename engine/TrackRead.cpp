@@ -160,7 +160,7 @@ class Reader {
     // run's first event.
     const Snapshot* LostNoteStatus(const midi::Event& event) const {
         if (event.kind != midi::EventKind::Channel || runEvents_ != kLostNotesRun ||
-            recentCount_ < kLostNotesRun + 1)
+            recentCount_ < kLostNotesRun)
             return nullptr;
         const Snapshot& first = recent_[(recentNext_ - kLostNotesRun) & (kRemembered - 1)];
         // Read within the track's claimed end where it is believable, as
@@ -169,11 +169,16 @@ class Reader {
                                     ? bounds_.claimedEnd
                                     : bound_;
         if (!LostNotesAt(bytes_, first.position.at, end, state_.runningStatus)) return nullptr;
-        const Snapshot& status = recent_[(recentNext_ - kLostNotesRun - 1) & (kRemembered - 1)];
-        const midi::ReadState& before = status.state;
-        const bool brokeIn = before.runningStatus != 0 && midi::DataBytesOf(before.runningStatus) == 2 &&
-                             before.runningEvents >= kLostNotesRun;
-        if (brokeIn) return &status;
+        // The status byte's event, unless a stray byte read past since
+        // keeps it from being gone back to.
+        if (recentCount_ > kLostNotesRun) {
+            const Snapshot& status = recent_[(recentNext_ - kLostNotesRun - 1) & (kRemembered - 1)];
+            const midi::ReadState& before = status.state;
+            const bool brokeIn = before.runningStatus != 0 &&
+                                 midi::DataBytesOf(before.runningStatus) == 2 &&
+                                 before.runningEvents >= kLostNotesRun;
+            if (brokeIn) return &status;
+        }
         // A change of channel before it may be where the damage began: its
         // status then is no guide to the notes' channel.
         const Snapshot& distrusted = Distrusted();
