@@ -506,13 +506,21 @@ std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::si
 
 std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
                                  const midi::ReadState& state, std::size_t bound,
-                                 const TrackBounds& bounds, std::uint32_t longestDelta) {
+                                 const TrackBounds& bounds, std::uint32_t longestDelta,
+                                 std::int32_t eventsBefore) {
     auto own = FindOwnResume(bytes, damagedAt, state, bound, bounds, longestDelta);
+    if (own && own->nextTrack) return own;
     // Damage past a claimed end too short may hold this track's end and the
-    // next one's header: the next track, when it begins first, is that.
-    if (damagedAt > bounds.claimedEnd && !(own && own->nextTrack)) {
+    // next one's header: the next track, when it begins first, is that. A
+    // length past the next chunk with hardly an event before the damage is
+    // most likely in the damage itself, with this track's events and the
+    // next one's header: events found as a track of their own are that.
+    const bool lengthInDamage =
+        !bounds.claimBelievable && eventsBefore < static_cast<std::int32_t>(kTrustedRun);
+    if (damagedAt > bounds.claimedEnd || lengthInDamage) {
         auto next = FindTrackWithoutHeader(bytes, damagedAt + 1, bounds.limit);
-        if (next && (!own || next->at < own->at)) return next;
+        if (next && (!own || next->at < own->at || (lengthInDamage && next->at == own->at)))
+            return next;
     }
     return own;
 }

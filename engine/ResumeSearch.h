@@ -61,10 +61,12 @@ struct Resume {
 
 // damagedAt: the start of the first event that is not well formed; state:
 // as it stood before it; bound: what the events may not run past;
-// longestDelta: the longest delta time of the track's events before it.
+// longestDelta: the longest delta time of the track's events before it;
+// eventsBefore: how many of them were kept.
 std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
                                  const midi::ReadState& state, std::size_t bound,
-                                 const TrackBounds& bounds, std::uint32_t longestDelta);
+                                 const TrackBounds& bounds, std::uint32_t longestDelta,
+                                 std::int32_t eventsBefore);
 
 // A track whose header lay in the damage, in [from, limit): its events
 // begin with a meta or sysex event (or are notes whose status was lost) and

@@ -325,6 +325,12 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
             }
         }
 
+        // Where a track found without its header after this one starts:
+        // where this one ends by its length, or where it was cut when that
+        // lies further or its length is past belief.
+        const std::size_t nextFrom = !read.nextTrack ? end
+                                     : bounds.claimBelievable ? std::max(end, read.keptEnd)
+                                                              : read.keptEnd;
         TrackSalvage track;
         track.offset = inputOffset + static_cast<std::int32_t>(offset);
         track.idRecovered = places[i].recovered;
@@ -338,25 +344,23 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         } else {
             track.cut = true;
             track.cutAt = inputOffset + static_cast<std::int32_t>(read.keptEnd);
-            // Cut events end by the claimed end (but where a length too short
-            // is followed by damage and the next track): what lies past it is
-            // no track's.
-            account.cutBytes += static_cast<std::int32_t>(end - std::min(end, read.keptEnd));
+            // Cut events end by the claimed end (or where the next track
+            // found starts): what lies past it is no track's.
+            account.cutBytes += static_cast<std::int32_t>(nextFrom - std::min(nextFrom, read.keptEnd));
             if (!read.nextTrack) account.foreignBytes += static_cast<std::int32_t>(limit - end);
         }
         account.tracks.push_back(std::move(track));
         if (!read.nextTrack) continue;
 
         // The next track's header lay in the damage: its events that resume
-        // are a track of their own, from where this one ends by its length,
-        // or where it was cut when that lies further.
+        // are a track of their own.
         const std::size_t resumedAt = *read.nextTrack;
         if (account.tracks.size() == kMaxTracks) {
             ++account.tracksLeftOut;
-            account.foreignBytes += static_cast<std::int32_t>(limit - std::max(end, read.keptEnd));
+            account.foreignBytes += static_cast<std::int32_t>(limit - nextFrom);
             continue;
         }
-        writeTrackWithoutHeader(std::max(end, read.keptEnd), resumedAt, read.nextTrackStatus, limit);
+        writeTrackWithoutHeader(nextFrom, resumedAt, read.nextTrackStatus, limit);
     }
     RestoreTime(out, chunks, account);
 

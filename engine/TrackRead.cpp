@@ -358,7 +358,8 @@ class Reader {
         const std::size_t fromAt = from.position.at;
         const bool believable = bounds_.claimBelievable && fromAt <= bounds_.claimedEnd;
         const std::size_t bound = believable ? bounds_.claimedEnd : bounds_.limit;
-        const auto resume = FindResume(bytes_, fromAt, from.state, bound, bounds_, longestDelta_);
+        const auto resume =
+            FindResume(bytes_, fromAt, from.state, bound, bounds_, longestDelta_, from.position.events);
         // Cut where the damage begins when nothing resumes, too.
         if (fromAt != at_) GoBack(from);
         if (!resume) return false;
