@@ -17,6 +17,8 @@ constexpr std::size_t kMemoAhead = 4096;
 constexpr std::size_t kSteadyWindow = 64;
 // Events in running status after which the status is trusted to go on.
 constexpr std::uint32_t kTrustedRun = 4;
+// Notes that, begun and ended, qualify a run cut short by further damage.
+constexpr int kShortNotesRun = 8;
 
 // What reading from a place depends on besides the bytes: whether there is
 // a running status, and how many data bytes it takes.
@@ -40,6 +42,7 @@ enum class Outcome { Qualifies, Fails };
 struct First {
     bool statusByte = false;  // a channel message with its own status byte
     std::size_t body = 0;     // where that status byte lies
+    int events = 0;           // read well formed, when the try failed
 };
 
 // Remembers, for each (place, state class) tried, that reading from it fails
@@ -148,6 +151,7 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
         }
     };
     auto fail = [&] {
+        first.events = events;
         if (strict) return Outcome::Fails;
         if (whole) {
             mark(false);
@@ -470,8 +474,24 @@ std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::si
             // From the place found: before it lie this track's last events.
             return FindTrackWithoutHeader(bytes, at, bounds.limit);
         };
+        // Further damage near by can stop a run short of the events it
+        // takes (out of step, a run may read past it): under a note-on
+        // status, a shorter run qualifies when it reads as notes begun and
+        // ended.
+        const bool notes = (resumed.runningStatus & 0xF0) == kNoteOn;
+        auto shortNotes = [&](std::size_t at) {
+            if (!notes || first.events < kShortNotesRun) return false;
+            const auto* zero = static_cast<const std::uint8_t*>(
+                std::memchr(bytes.data() + at, 0, std::min(bound, at + kNoteReach) - at));
+            return zero != nullptr &&
+                   ReadsAsNotes(bytes, at, bound, static_cast<std::size_t>(zero - bytes.data()));
+        };
         for (std::size_t at = damagedAt + 1; at < bound; ++at) {
-            if (InZeros(bytes, at, bound) || !qualifies(at)) continue;
+            if (InZeros(bytes, at, bound)) continue;
+            if (!qualifies(at)) {
+                if (shortNotes(at)) return ownOrNext(shortest(at));
+                continue;
+            }
             if (resumed.runningStatus == 0) return orLostStatus(Resume{shortest(at), resumed, false});
             // Events read out of step with the bytes fall back into step
             // soon, often through a byte of a delta time read as a status
