@@ -365,9 +365,11 @@ std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::s
         if (const auto own = OwnStatusBefore(bytes, from, at, channelBefore))
             return Resume{*own, midi::ReadState{}, false};
         // Notes on another channel than the track's messages would be
-        // invented: nothing is guessed then.
+        // invented: nothing is guessed from here (reading on from a place
+        // read out of step meets bytes that read as status bytes of any
+        // channel; a later place may read in step).
         const int channel = OneChannel(bytes, at, bound, channelBefore);
-        if (channel < 0) return std::nullopt;
+        if (channel < 0) continue;
         const auto status = static_cast<std::uint8_t>(kNoteOn | channel);
         // A byte of the damage may read as the high part of the first delta
         // time: the shortest that reads the same events is taken.
