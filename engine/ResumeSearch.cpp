@@ -123,7 +123,8 @@ struct Node {
 Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState state,
             std::size_t bound, std::size_t goodEnd, std::size_t otherGoodEnd, int longEnough,
             bool firstOfItsOwn, Memo& memo, std::vector<Node>& path, First& first,
-            bool ownStatusOnly, bool strict = false, bool memoSuccess = false) {
+            bool ownStatusOnly, bool strict = false, bool memoSuccess = false,
+            bool endQualifies = false) {
     const std::size_t tryAt = at;
     const midi::ReadState startState = state;
     path.clear();
@@ -216,7 +217,7 @@ Outcome Try(std::span<const std::uint8_t> bytes, std::size_t at, midi::ReadState
             // A few events before it may be damage that looks like events,
             // unless each carries its own status byte: short of a long
             // enough run, only such events and the End of Track itself.
-            const bool whole = longEnough == 0 || events == 0 || explicitOnly;
+            const bool whole = longEnough == 0 || events == 0 || explicitOnly || endQualifies;
             if ((at == goodEnd || at == otherGoodEnd) && whole) return succeed();
             // From a later place the run might qualify: nothing is remembered.
             if (at == goodEnd || at == otherGoodEnd) {
@@ -347,7 +348,8 @@ std::optional<std::size_t> OwnStatusBefore(std::span<const std::uint8_t> bytes, 
 std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::size_t from,
                                      std::size_t to, std::size_t bound, std::size_t goodEnd,
                                      std::size_t otherGoodEnd, int longEnough, int channelBefore,
-                                     Memo& memo, std::vector<Node>& path, First& first) {
+                                     Memo& memo, std::vector<Node>& path, First& first,
+                                     bool orToTheEnd = false) {
     const midi::ReadState provisional{kNoteOn, false, 0};
     std::size_t zero = from;  // the first zero byte at or after the place tried
     for (std::size_t at = from; at < to && at < bound; ++at) {
@@ -359,7 +361,7 @@ std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::s
         if (zero >= bound || zero - at >= kNoteReach) continue;
         if (!ReadsAsNotes(bytes, at, bound, zero) ||
             Try(bytes, at, provisional, bound, goodEnd, otherGoodEnd, longEnough, false, memo,
-                path, first, false, false, true) != Outcome::Qualifies)
+                path, first, false, false, true, orToTheEnd) != Outcome::Qualifies)
             continue;
         // Their status byte may have been left after all.
         if (const auto own = OwnStatusBefore(bytes, from, at, channelBefore))
@@ -466,11 +468,12 @@ std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::si
             if (lost->statusRestored == state.runningStatus) return Resume{lost->at, state, false};
             return lost;
         };
-        // Past the claimed end, events under the running status whose own
-        // status bytes further on are of another channel are the next
-        // track's, its header lost in the damage with this one's end.
+        // Past the claimed end (or anywhere in a track found without its
+        // header, whose end is not known), events under the running status
+        // whose own status bytes further on are of another channel are the
+        // next track's, its header lost in the damage with this one's end.
         auto ownOrNext = [&](std::size_t at) -> std::optional<Resume> {
-            if (at <= bounds.claimedEnd ||
+            if ((at <= bounds.claimedEnd && !bounds.startsAfterGap) ||
                 OneChannel(bytes, at, bound, resumed.runningStatus & 0x0F, resumed.runningStatus) >= 0)
                 return Resume{at, resumed, false};
             // From the place found: before it lie this track's last events.
@@ -562,9 +565,11 @@ std::optional<Resume> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes
             break;
         }
     }
-    // Its start wiped, a track of notes resumes without its status byte.
-    auto lost = FindLostStatus(bytes, from, found ? found->at : limit, limit, limit, limit, 0, -1,
-                               memo, path, first);
+    // Its start wiped, a track of notes resumes without its status byte:
+    // to its End of Track, or for long enough (further damage may lie
+    // before its end).
+    auto lost = FindLostStatus(bytes, from, found ? found->at : limit, limit, limit, limit,
+                               kResumeEvents, -1, memo, path, first, true);
     if (!lost) return found;
     lost->nextTrack = true;
     return lost;
