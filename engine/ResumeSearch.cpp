@@ -567,9 +567,11 @@ std::optional<Resume> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes
     }
     // Its start wiped, a track of notes resumes without its status byte:
     // to its End of Track, or for long enough (further damage may lie
-    // before its end).
+    // before its end). Those tries qualify where the ones above fail (16
+    // events short of an End of Track), so they remember apart.
+    Memo notes(from, true);
     auto lost = FindLostStatus(bytes, from, found ? found->at : limit, limit, limit, limit,
-                               kResumeEvents, -1, memo, path, first, true);
+                               kResumeEvents, -1, notes, path, first, true);
     if (!lost) return found;
     lost->nextTrack = true;
     return lost;
