@@ -415,9 +415,20 @@ bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_
 
 namespace {
 
+// FindTrackWithoutHeader from `from`, or what the track's search found from
+// an earlier place when that stands.
+std::optional<Resume> NextTrackFrom(std::span<const std::uint8_t> bytes, std::size_t from,
+                                    std::size_t limit, NextTrackSearch& search) {
+    const bool stands = search.limit == limit && search.from <= from &&
+                        (!search.found || search.found->at >= from);
+    if (!stands) search = {from, limit, FindTrackWithoutHeader(bytes, from, limit)};
+    return search.found;
+}
+
 std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
                                     const midi::ReadState& state, std::size_t bound,
-                                    const TrackBounds& bounds, std::uint32_t longestDelta) {
+                                    const TrackBounds& bounds, std::uint32_t longestDelta,
+                                    NextTrackSearch& nextSearch) {
     std::vector<Node> path;
     First first;
     // The track's own events: before its claimed end when that is believable.
@@ -477,7 +488,7 @@ std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::si
                 OneChannel(bytes, at, bound, resumed.runningStatus & 0x0F, resumed.runningStatus) >= 0)
                 return Resume{at, resumed, false};
             // From the place found: before it lie this track's last events.
-            return FindTrackWithoutHeader(bytes, at, bounds.limit);
+            return NextTrackFrom(bytes, at, bounds.limit, nextSearch);
         };
         // Further damage near by can stop a run short of the events it
         // takes (out of step, a run may read past it): under a note-on
@@ -524,7 +535,7 @@ std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::si
     }
     // Past it: the next track, found only by events that run to its end.
     if (bound == bounds.limit || !bounds.claimBelievable) return std::nullopt;
-    return FindTrackWithoutHeader(bytes, bound, bounds.limit);
+    return NextTrackFrom(bytes, bound, bounds.limit, nextSearch);
 }
 
 }  // namespace
@@ -532,8 +543,8 @@ std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::si
 std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
                                  const midi::ReadState& state, std::size_t bound,
                                  const TrackBounds& bounds, std::uint32_t longestDelta,
-                                 std::int32_t eventsBefore) {
-    auto own = FindOwnResume(bytes, damagedAt, state, bound, bounds, longestDelta);
+                                 std::int32_t eventsBefore, NextTrackSearch& nextSearch) {
+    auto own = FindOwnResume(bytes, damagedAt, state, bound, bounds, longestDelta, nextSearch);
     if (own && own->nextTrack) return own;
     // Damage past a claimed end too short may hold this track's end and the
     // next one's header: the next track, when it begins first, is that. A
@@ -543,7 +554,7 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
     const bool lengthInDamage =
         !bounds.claimBelievable && eventsBefore < static_cast<std::int32_t>(kTrustedRun);
     if (damagedAt > bounds.claimedEnd || lengthInDamage) {
-        auto next = FindTrackWithoutHeader(bytes, damagedAt + 1, bounds.limit);
+        auto next = NextTrackFrom(bytes, damagedAt + 1, bounds.limit, nextSearch);
         if (next && (!own || next->at < own->at || (lengthInDamage && next->at == own->at)))
             return next;
     }

@@ -59,14 +59,25 @@ struct Resume {
     std::uint8_t statusRestored = 0;
 };
 
+// A track's search for a track without its header after its damage,
+// remembered for its later gaps: from any place up to what it found the
+// search finds the same, and where it found nothing, nothing; so a track
+// searches its bytes once, not once a gap.
+struct NextTrackSearch {
+    std::size_t from = static_cast<std::size_t>(-1);
+    std::size_t limit = 0;
+    std::optional<Resume> found;
+};
+
 // damagedAt: the start of the first event that is not well formed; state:
 // as it stood before it; bound: what the events may not run past;
 // longestDelta: the longest delta time of the track's events before it;
-// eventsBefore: how many of them were kept.
+// eventsBefore: how many of them were kept; nextSearch: the track's, kept
+// from one call to the next.
 std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_t damagedAt,
                                  const midi::ReadState& state, std::size_t bound,
                                  const TrackBounds& bounds, std::uint32_t longestDelta,
-                                 std::int32_t eventsBefore);
+                                 std::int32_t eventsBefore, NextTrackSearch& nextSearch);
 
 // A track whose header lay in the damage, in [from, limit): its events
 // begin with a meta or sysex event (or are notes whose status was lost) and

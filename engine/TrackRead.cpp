@@ -358,8 +358,8 @@ class Reader {
         const std::size_t fromAt = from.position.at;
         const bool believable = bounds_.claimBelievable && fromAt <= bounds_.claimedEnd;
         const std::size_t bound = believable ? bounds_.claimedEnd : bounds_.limit;
-        const auto resume =
-            FindResume(bytes_, fromAt, from.state, bound, bounds_, longestDelta_, from.position.events);
+        const auto resume = FindResume(bytes_, fromAt, from.state, bound, bounds_, longestDelta_,
+                                       from.position.events, nextSearch_);
         // Cut where the damage begins when nothing resumes, too.
         if (fromAt != at_) GoBack(from);
         if (!resume) return false;
@@ -420,6 +420,7 @@ class Reader {
     std::uint32_t runEvents_ = 0;     // read under it since the one that set it
     std::array<std::bitset<128>, 16> sounding_{};  // keys begun and not ended, by channel
     bool notesKnown_;  // every note begun since the track's start has been read
+    NextTrackSearch nextSearch_;
     // The starts of the last events read in this stretch, the failing one
     // included.
     std::array<Snapshot, kRemembered> recent_{};
