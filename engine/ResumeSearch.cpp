@@ -284,6 +284,16 @@ bool ReadsAsNotes(std::span<const std::uint8_t> bytes, std::size_t at, std::size
     return events >= kNotesAtLeast && inEndedNotes * 5 >= events * 3;
 }
 
+// ReadsAsNotes from `at`, finding its zero byte first: none in reach, no
+// note ends.
+bool ReadsAsNotesFrom(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound,
+                      int* endedKeys = nullptr) {
+    const auto* zero = static_cast<const std::uint8_t*>(
+        std::memchr(bytes.data() + at, 0, std::min(bound, at + kNoteReach) - at));
+    return zero != nullptr &&
+           ReadsAsNotes(bytes, at, bound, static_cast<std::size_t>(zero - bytes.data()), endedKeys);
+}
+
 // The one channel of every channel message with a status byte of its own
 // from `at` to the End of Track or further damage (and of `channel`, when
 // not -1); -1 when there is none or they differ.
@@ -402,13 +412,8 @@ bool LostNotesAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_
     // The places a note's delta time, key and velocity can start at.
     constexpr std::size_t kPlaces = 6;
     for (std::size_t place = at; place < bound && place < at + kPlaces; ++place) {
-        const auto* zero = static_cast<const std::uint8_t*>(
-            std::memchr(bytes.data() + place, 0, std::min(bound, place + kNoteReach) - place));
         int keys = 0;
-        if (zero != nullptr &&
-            ReadsAsNotes(bytes, place, bound, static_cast<std::size_t>(zero - bytes.data()), &keys) &&
-            keys >= keysAtLeast)
-            return true;
+        if (ReadsAsNotesFrom(bytes, place, bound, &keys) && keys >= keysAtLeast) return true;
     }
     return false;
 }
@@ -496,11 +501,7 @@ std::optional<Resume> FindOwnResume(std::span<const std::uint8_t> bytes, std::si
         // ended.
         const bool notes = (resumed.runningStatus & 0xF0) == kNoteOn;
         auto shortNotes = [&](std::size_t at) {
-            if (!notes || first.events < kShortNotesRun) return false;
-            const auto* zero = static_cast<const std::uint8_t*>(
-                std::memchr(bytes.data() + at, 0, std::min(bound, at + kNoteReach) - at));
-            return zero != nullptr &&
-                   ReadsAsNotes(bytes, at, bound, static_cast<std::size_t>(zero - bytes.data()));
+            return notes && first.events >= kShortNotesRun && ReadsAsNotesFrom(bytes, at, bound);
         };
         for (std::size_t at = damagedAt + 1; at < bound; ++at) {
             if (InZeros(bytes, at, bound)) continue;
