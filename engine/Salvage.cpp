@@ -6,6 +6,7 @@
 
 #include "ByteWork.h"
 #include "MidiEvents.h"
+#include "ChunkIds.h"
 #include "ResumeSearch.h"
 #include "TrackRead.h"
 
@@ -52,9 +53,10 @@ constexpr std::size_t kChainAtMost = 64;
 
 // Whether the 4 bytes at `at` are a track chunk's id with one byte spoilt.
 bool LooksLikeTrackId(std::span<const std::uint8_t> bytes, std::size_t at) {
-    constexpr std::uint8_t kTrackId[] = {'M', 'T', 'r', 'k'};
     int same = 0;
-    for (int i = 0; i < 4; ++i) same += bytes[at + static_cast<std::size_t>(i)] == kTrackId[i];
+    for (std::size_t i = 0; i < kTrackId.size(); ++i) {
+        same += bytes[at + i] == static_cast<std::uint8_t>(kTrackId[i]);
+    }
     return same == 3;
 }
 
