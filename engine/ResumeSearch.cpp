@@ -353,8 +353,8 @@ std::optional<std::size_t> OwnStatusBefore(std::span<const std::uint8_t> bytes, 
 }
 
 // The first place in [from, to) where events whose status byte lay in the
-// damage resume as notes (see ResumeSearch.h) and run on to an End of Track
-// at a good end.
+// damage resume as notes (see ResumeSearch.h): for longEnough events, or to
+// an End of Track at a good end (with orToTheEnd, however few the events).
 std::optional<Resume> FindLostStatus(std::span<const std::uint8_t> bytes, std::size_t from,
                                      std::size_t to, std::size_t bound, std::size_t goodEnd,
                                      std::size_t otherGoodEnd, int longEnough, int channelBefore,

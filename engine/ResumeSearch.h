@@ -2,23 +2,29 @@
 // Where a track's own events resume after bytes that are not well formed.
 // A place qualifies when the events from it read well formed either to the
 // track's End of Track (ending at its claimed end or just before the next
-// chunk) or for at least kResumeEvents events; the first such place after
-// the damage is taken. Runs of zero bytes, what a wiped sector leaves, are
-// never events. Past a believable claimed end, the events belong to the
-// next track, whose header lay in the damage: there a place qualifies only
-// when it starts with a status byte and its events run to an End of Track
-// just before the next chunk.
+// chunk) or for at least kResumeEvents events (under a note-on status,
+// fewer when further damage stops them and they read as notes begun and
+// ended); the first such place after the damage is taken. Runs of zero
+// bytes, what a wiped sector leaves, are never events. Past a believable
+// claimed end, the events belong to the next track, whose header lay in the
+// damage (see FindTrackWithoutHeader); so do those past a claimed end too
+// short, or anywhere in a track found without its header, that meet status
+// bytes of another channel.
 //
 // Events in running status whose status byte lay in the damage (the start
 // of a track of notes wiped) resume as note-on events when, read as notes,
 // they are notes begun and then ended by a note on at velocity 0, run on well
-// formed to the End of Track, and every channel message with a status byte
-// of its own after them (and before the damage) is on one channel: theirs.
+// formed for kResumeEvents events or to the End of Track, and every channel
+// message with a status byte of its own after them (and before the damage)
+// is on one channel: theirs; when status bytes of their own end where they
+// begin, they resume from those as they stand.
 //
 // Bounded work: each place is tried for at most kResumeEvents events, and
 // a (place, running status length) from which reading once failed is
 // remembered, so that no later try reads on from it; every byte is read a
-// bounded number of times, and the search grows with the track's size.
+// bounded number of times, a track searches once for a track without its
+// header after it (NextTrackSearch), and the search grows with the track's
+// size.
 
 #include <cstddef>
 #include <cstdint>
@@ -80,8 +86,9 @@ std::optional<Resume> FindResume(std::span<const std::uint8_t> bytes, std::size_
                                  std::int32_t eventsBefore, NextTrackSearch& nextSearch);
 
 // A track whose header lay in the damage, in [from, limit): its events
-// begin with a meta or sysex event (or are notes whose status was lost) and
-// run to an End of Track that ends at limit.
+// begin with a meta or sysex event and run to an End of Track that ends at
+// limit, or are notes whose status was lost, read well formed to that End
+// of Track or for kResumeEvents events.
 std::optional<Resume> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes,
                                              std::size_t from, std::size_t limit);
 
