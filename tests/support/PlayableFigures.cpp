@@ -251,11 +251,16 @@ bool Spoil(int kind, std::vector<Piece>& pieces, Bytes& header, std::map<int, Ta
     return true;
 }
 
-bool Overlaps(const TrueEvent& event, const Placed& track) {
-    for (const auto& [from, to] : track.damaged) {
-        if (event.start < to && from < event.end) return true;
+// Whether the damage touches the bytes [from, to) of the image.
+bool Damaged(const Placed& track, std::size_t from, std::size_t to) {
+    for (const auto& [a, b] : track.damaged) {
+        if (from < b && a < to) return true;
     }
     return false;
+}
+
+bool Overlaps(const TrueEvent& event, const Placed& track) {
+    return Damaged(track, event.start, event.end);
 }
 
 // Its running status's byte lost, an event cannot be read without a guess.
@@ -307,18 +312,12 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
     }
     // Whether the delta times after each event (the End of Track's too) are
     // as they were.
-    auto deltaDamaged = [&](std::size_t from, std::size_t to) {
-        for (const auto& [a, b] : track.damaged) {
-            if (from < b && a < to) return true;
-        }
-        return false;
-    };
     std::vector<bool> timeLeft(track.events.size());
-    bool later = deltaDamaged(track.events.empty() ? track.offset + 8 : track.events.back().end,
-                              track.offset + track.size - 3);
+    bool later = Damaged(track, track.events.empty() ? track.offset + 8 : track.events.back().end,
+                         track.offset + track.size - 3);
     for (std::size_t i = track.events.size(); i-- > 0;) {
         timeLeft[i] = !later;
-        later = later || deltaDamaged(track.events[i].start, track.events[i].deltaEnd);
+        later = later || Damaged(track, track.events[i].start, track.events[i].deltaEnd);
     }
     std::map<std::size_t, const TrueEvent*> own;
     std::set<std::pair<std::size_t, std::size_t>> starts;  // every event's place, damaged or not
