@@ -7,7 +7,6 @@
 #include "ByteWork.h"
 #include "MidiEvents.h"
 #include "ChunkIds.h"
-#include "ResumeSearch.h"
 #include "TrackRead.h"
 
 namespace seqwright {
@@ -235,6 +234,8 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
     const std::size_t formatAt = out.size();
     out.resize(out.size() + kHeaderData);
 
+    // The music of the tracks read well formed, for those that are not.
+    salvage::EventModel model;
     std::vector<Written> chunks;
     chunks.reserve(2 * places.size());
     // Appends one track chunk holding what the reading keeps.
@@ -242,7 +243,7 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         const std::uint8_t trackId[] = {'M', 'T', 'r', 'k', 0, 0, 0, 0};
         const std::size_t lengthAt = out.size() + 4;
         out.insert(out.end(), std::begin(trackId), std::end(trackId));
-        salvage::TrackRead read = salvage::ReadTrack(sequence, bounds, out);
+        salvage::TrackRead read = salvage::ReadTrack(sequence, bounds, out, model);
         if (!read.ownEnd) out.insert(out.end(), std::begin(kEndOfTrack), std::end(kEndOfTrack));
         PutBigEndian(out, lengthAt, static_cast<std::uint32_t>(out.size() - lengthAt - 4), 4);
         const std::size_t gaps = read.gaps.size() + (bounds.startsAfterGap ? 1 : 0);
@@ -291,7 +292,7 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
     if (!layout.startsWithHeader) {
         const auto lead = static_cast<std::size_t>(layout.lead);
         const auto found = firstTrack > 0 && places.size() < kMaxTracks
-                               ? salvage::FindTrackWithoutHeader(sequence, 0, firstTrack)
+                               ? salvage::FindTrackWithoutHeader(sequence, 0, firstTrack, model)
                                : std::nullopt;
         if (!found) {
             account.foreignBytes += static_cast<std::int32_t>(firstTrack - std::min(lead, firstTrack));

@@ -19,7 +19,6 @@
 #include "ObserverCheck.h"
 #include "OutputNames.h"
 #include "RepairImage.h"
-#include "ResumeSearch.h"
 #include "Salvage.h"
 #include "SilentDisplay.h"
 #include "StrictMidiReader.h"
@@ -274,32 +273,6 @@ void CheckCopiedInOrder(const Bytes& image, const std::string& path, std::size_t
 
 // A track chunk whose length ends it at or before the next chunk met, and
 // whose data is a whole well-formed track: its copy must be the same bytes.
-// A run of messages other than note-ons under one status that reads as notes
-// is taken for a note status lost to damage: no intact track.
-bool HoldsLostNotes(std::span<const std::uint8_t> data) {
-    namespace midi = seqwright::midi;
-    midi::ReadState state;
-    std::uint8_t runStatus = 0;  // channel messages in a row under one status
-    std::uint32_t run = 0;       // since the one that set it
-    std::size_t runStart = 0;
-    for (std::size_t at = 0; at < data.size();) {
-        const auto event = midi::ReadEvent(data, at, data.size(), state);
-        if (!event) return false;
-        if (event->kind != midi::EventKind::Channel) {
-            runStatus = 0;
-        } else if (state.runningStatus != runStatus) {
-            runStatus = state.runningStatus;
-            run = 0;
-        } else if (++run == 1) {
-            runStart = at;
-        }
-        if (runStatus != 0 && run == seqwright::salvage::kLostNotesRun &&
-            seqwright::salvage::LostNotesAt(data, runStart, data.size(), runStatus))
-            return true;
-        at = event->end;
-    }
-    return false;
-}
 
 void CheckPlayableCopy(const Written& outputs, const Bytes& image, const std::string& path,
                        const SequenceSeen& sequence, const seqwright::SalvageAccount& account) {
@@ -327,7 +300,7 @@ void CheckPlayableCopy(const Written& outputs, const Bytes& image, const std::st
         const std::uint64_t end = start + 8 + LengthAt(image, start);
         if (end > limit) continue;
         const std::span<const std::uint8_t> data(image.data() + start + 8, end - start - 8);
-        if (!seqwright::test::StrictTrackIntact(data) || HoldsLostNotes(data)) continue;
+        if (!seqwright::test::StrictTrackIntact(data)) continue;
         const std::span<const std::uint8_t> chunk(image.data() + start, end - start);
         const auto same = [&](const seqwright::test::StrictTrack& track) {
             return std::equal(track.chunk.begin(), track.chunk.end(), chunk.begin(), chunk.end());

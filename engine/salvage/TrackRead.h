@@ -1,8 +1,9 @@
 #pragma once
 // Reads one track chunk's events for a playable copy and appends those it
-// keeps to the copy: every well-formed event, and, past each place where
-// the events stop being well formed, those that resume after it (see
-// ResumeSearch.h). Offsets are those of the sequence's bytes.
+// keeps to the copy. A track that reads well formed to its End of Track is
+// kept as it stands; any other is decoded (see TrackDecoder.h) under a model
+// of its own events before the damage and of the sequence's other tracks.
+// Offsets are those of the sequence's bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "EventModel.h"
 #include "MidiEvents.h"
 
 namespace seqwright::salvage {
@@ -54,8 +56,27 @@ struct TrackRead {
 };
 
 // Appends the kept events' bytes to out (no End of Track is added to a cut
-// track).
+// track). sequence: the model of the tracks read so far; a track read well
+// formed adds to it.
 TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
-                    std::vector<std::uint8_t>& out);
+                    std::vector<std::uint8_t>& out, EventModel& sequence);
+
+// Events of at least this many make a track whose header lay in the damage,
+// when they do not run to an End of Track where the next chunk begins.
+inline constexpr std::int32_t kHeaderlessEvents = 16;
+
+struct HeaderlessTrack {
+    std::size_t at = 0;  // its first event
+    // Its events run under a status whose byte lay in the damage: the status
+    // taken for them (written before the first), else 0.
+    std::uint8_t statusRestored = 0;
+};
+
+// A track whose header lay in the damage, in [from, limit): its events,
+// decoded under the sequence's model, run to an End of Track that ends at
+// limit, or number kHeaderlessEvents at least.
+std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes,
+                                                      std::size_t from, std::size_t limit,
+                                                      const EventModel& sequence);
 
 }  // namespace seqwright::salvage

@@ -1,0 +1,65 @@
+#pragma once
+// Every weight of the decoder for damaged tracks, in bits: a reading of a
+// track's bytes costs what the events it makes cost under the model of the
+// track's own music, plus what the bytes it calls damage cost. The cheapest
+// reading wins. Each number says why it is what it is.
+
+#include <cstddef>
+
+namespace seqwright::salvage::costs {
+
+// A damaged byte is as likely as any other byte: 8 bits.
+inline constexpr double kDamagedByte = 8.0;
+// A byte equal to the one before it in damage: wiped sectors are runs of
+// one byte (zeros most of all), which no music holds for long.
+inline constexpr double kRepeatedByte = 0.5;
+// Opening a stretch of damage. High enough that no event of the track is
+// given up for one cheap reading less, and that a few bytes of damage that
+// happen to read as an event do not split one gap into two.
+inline constexpr double kGapOpen = 32.0;
+// Taking a status for events whose own status byte lay in the damage: it is
+// written into the copy though no byte of the input says it, so the events
+// under it must pay for it in how well they read.
+inline constexpr double kStatusRestored = 16.0;
+// Running status right after a meta or sysex event: lenient readers take
+// it, strict ones refuse; a track that does it does it rarely.
+inline constexpr double kRunningAfterOther = 2.0;
+// A system byte amid a track's events (real time or common): no file should
+// hold one, but a sequencer's stray byte is left out, not taken for damage.
+inline constexpr double kStrayByte = 9.0;
+// An End of Track: one per track, whatever the track holds.
+inline constexpr double kEndOfTrack = 2.0;
+// A byte of a meta or sysex event's data: printable text as music files hold
+// it, anything else a little dearer than damage, so that damage never reads
+// cheaper as the contents of a long text or sysex event.
+inline constexpr double kTextByte = 6.0;
+inline constexpr double kOtherDataByte = 8.5;
+
+// How much the track's own events count against what the model assumes of
+// any track (a pseudo-count spread over the values a field can take): one
+// event's worth, so that a handful of the track's events already outweigh it.
+inline constexpr double kPrior = 1.0;
+// What the other tracks of the sequence are worth to a track's model, in
+// events, at most: the sequence's habits (its channels, its delta times)
+// guide a track with few events of its own, and no more.
+inline constexpr double kSequenceWeight = 64.0;
+
+// Readings whose cost exceeds the best at the same byte by more than this
+// are given up: a stretch of damage of 512 bytes (a wiped sector) and more
+// costs less than it over a run of one byte.
+inline constexpr double kBeam = 400.0;
+// Readings kept at one byte, at most: one per running status and gap state
+// in use, with room to spare.
+inline constexpr std::size_t kReadingsPerByte = 12;
+// Decisions are made once every reading kept goes back to one and the
+// same; at the latest this many bytes after a reading that could not be
+// told apart from the others, the cheapest is taken.
+inline constexpr std::size_t kDecideWithin = 65536;
+// Statuses tried for events whose status byte was lost, at most: the note
+// and other statuses the track's music uses most.
+inline constexpr std::size_t kRestorable = 4;
+// Events before the place where strict reading failed that the model is not
+// fitted on: damage often reads as events for a while before reading fails.
+inline constexpr std::size_t kDistrusted = 16;
+
+}  // namespace seqwright::salvage::costs

@@ -1,0 +1,219 @@
+#include "EventModel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numeric>
+
+#include "DecoderCosts.h"
+
+namespace seqwright::salvage {
+
+namespace {
+
+constexpr std::uint8_t kMeta = 0xFF;
+
+double Bits(double p) { return -std::log2(p); }
+
+// Any track: a delta time of 0 is common, longer ones less likely the more
+// bits they take (a fifth for 0, the rest spread over the 28 bit lengths).
+double DeltaPrior(std::uint32_t delta) {
+    if (delta == 0) return 0.2;
+    const int bits = std::bit_width(delta);
+    return 0.8 / 28.0 * std::ldexp(1.0, 1 - bits);
+}
+
+// Any track: how often meta events of each type occur, text of all kinds,
+// tempo, time and key signatures most.
+double MetaPrior(std::uint8_t type) {
+    if (type >= 0x01 && type <= 0x07) return 0.1;
+    switch (type) {
+        case 0x51: case 0x58: case 0x59: return 0.1;
+        case 0x20: case 0x21: case 0x54: case 0x7F: return 0.05;
+        case 0x00: return 0.02;
+        default: return 0.001;
+    }
+}
+
+double DataCost(std::span<const std::uint8_t> data) {
+    double cost = 0;
+    for (const std::uint8_t byte : data) {
+        cost += byte >= 0x20 && byte < 0x7F ? costs::kTextByte : costs::kOtherDataByte;
+    }
+    return cost;
+}
+
+// The data of a meta or sysex event ending at `end`: its length field's
+// value, read back from the event's start.
+std::span<const std::uint8_t> DataOf(std::span<const std::uint8_t> bytes, std::size_t body,
+                                     std::size_t end) {
+    std::size_t at = body + (bytes[body] == kMeta ? 2 : 1);
+    while (at < end && bytes[at] >= 0x80) ++at;
+    ++at;  // the length's last byte
+    return bytes.subspan(std::min(at, end), end - std::min(at, end));
+}
+
+}  // namespace
+
+EventFeatures Describe(std::span<const std::uint8_t> bytes, const midi::Event& event,
+                       std::uint8_t status) {
+    EventFeatures features;
+    features.kind = event.kind;
+    features.delta = event.delta;
+    const std::uint8_t first = bytes[event.body];
+    if (event.kind == midi::EventKind::Channel) {
+        features.ownStatus = first >= 0x80;
+        features.status = features.ownStatus ? first : status;
+        const std::size_t data = event.body + (features.ownStatus ? 1 : 0);
+        features.data1 = bytes[data];
+        if (data + 1 < event.end) features.data2 = bytes[data + 1];
+    } else if (event.kind == midi::EventKind::Meta || event.kind == midi::EventKind::SysEx) {
+        if (first == kMeta) features.metaType = bytes[event.body + 1];
+        features.dataCost = DataCost(DataOf(bytes, event.body, event.end));
+    }
+    return features;
+}
+
+void EventModel::Add(const EventFeatures& event, double weight) {
+    using midi::EventKind;
+    if (event.kind == EventKind::EndOfTrack || event.kind == EventKind::Stray) return;
+    const Kind kind = event.kind == EventKind::Meta    ? kMeta
+                      : event.kind == EventKind::SysEx ? kSysEx
+                      : event.ownStatus                ? kOwnStatus
+                                                       : kRunning;
+    kinds_[kind] += weight;
+    kindTotal_ += weight;
+    if (event.delta < kDeltaTable) {
+        deltas_[event.delta] += weight;
+    } else {
+        longDeltas_[event.delta] += weight;
+    }
+    deltaTotal_ += weight;
+    if (kind == kMeta) {
+        metaTypes_[event.metaType & 0x7F] += weight;
+        metaTotal_ += weight;
+    }
+    if (event.kind != EventKind::Channel) return;
+    if (event.ownStatus) {
+        statuses_[event.status - 0x80] += weight;
+        statusTotal_ += weight;
+    }
+    const int type = TypeOf(event.status);
+    data1_[type][event.data1] += weight;
+    data2_[type][event.data2] += weight;
+    typeTotal_[type] += weight;
+}
+
+void EventModel::AddScaled(const EventModel& other, double events) {
+    if (other.kindTotal_ <= 0) return;
+    const double scale = std::min(1.0, events / other.kindTotal_);
+    auto add = [scale](auto& to, const auto& from) {
+        for (std::size_t i = 0; i < to.size(); ++i) to[i] += scale * from[i];
+    };
+    add(kinds_, other.kinds_);
+    kindTotal_ += scale * other.kindTotal_;
+    add(deltas_, other.deltas_);
+    for (const auto& [delta, count] : other.longDeltas_) longDeltas_[delta] += scale * count;
+    deltaTotal_ += scale * other.deltaTotal_;
+    add(statuses_, other.statuses_);
+    statusTotal_ += scale * other.statusTotal_;
+    for (std::size_t t = 0; t < data1_.size(); ++t) {
+        add(data1_[t], other.data1_[t]);
+        add(data2_[t], other.data2_[t]);
+    }
+    add(typeTotal_, other.typeTotal_);
+    add(metaTypes_, other.metaTypes_);
+    metaTotal_ += scale * other.metaTotal_;
+}
+
+void EventModel::Fit() {
+    const double prior = costs::kPrior;
+    // Any track: channel messages with and without their status byte alike,
+    // meta events now and then, sysex rarely.
+    const std::array<double, kKinds> kindPrior{0.45, 0.45, 0.09, 0.01};
+    for (std::size_t k = 0; k < kKinds; ++k) {
+        kindCost_[k] = Bits((kinds_[k] + prior * kindPrior[k]) / (kindTotal_ + prior));
+    }
+    for (std::uint32_t d = 0; d < kDeltaTable; ++d) {
+        deltaCost_[d] = static_cast<float>(
+            Bits((deltas_[d] + prior * DeltaPrior(d)) / (deltaTotal_ + prior)));
+    }
+    for (std::size_t s = 0; s < statuses_.size(); ++s) {
+        statusCost_[s] = Bits((statuses_[s] + prior / 112.0) / (statusTotal_ + prior));
+    }
+    for (std::size_t t = 0; t < data1_.size(); ++t) {
+        for (std::size_t v = 0; v < 128; ++v) {
+            data1Cost_[t][v] = static_cast<float>(
+                Bits((data1_[t][v] + prior / 128.0) / (typeTotal_[t] + prior)));
+            data2Cost_[t][v] = static_cast<float>(
+                Bits((data2_[t][v] + prior / 128.0) / (typeTotal_[t] + prior)));
+        }
+    }
+    for (std::size_t m = 0; m < 128; ++m) {
+        metaCost_[m] = Bits((metaTypes_[m] + prior * MetaPrior(static_cast<std::uint8_t>(m))) /
+                            (metaTotal_ + prior));
+    }
+}
+
+double EventModel::DeltaCost(std::uint32_t delta) const {
+    if (delta < kDeltaTable) return deltaCost_[delta];
+    const auto found = longDeltas_.find(delta);
+    const double count = found == longDeltas_.end() ? 0 : found->second;
+    return Bits((count + costs::kPrior * DeltaPrior(delta)) / (deltaTotal_ + costs::kPrior));
+}
+
+double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOther) const {
+    using midi::EventKind;
+    double cost = DeltaCost(event.delta);
+    switch (event.kind) {
+        case EventKind::EndOfTrack:
+            return cost + costs::kEndOfTrack;
+        case EventKind::Stray:
+            return cost + costs::kStrayByte;
+        case EventKind::Meta:
+            return cost + kindCost_[kMeta] + metaCost_[event.metaType & 0x7F] + event.dataCost;
+        case EventKind::SysEx:
+            return cost + kindCost_[kSysEx] + event.dataCost;
+        case EventKind::Channel:
+            break;
+    }
+    if (event.ownStatus) {
+        cost += kindCost_[kOwnStatus] + statusCost_[event.status - 0x80];
+    } else {
+        cost += kindCost_[kRunning];
+        if (restored) cost += costs::kStatusRestored + statusCost_[event.status - 0x80];
+        if (afterOther) cost += costs::kRunningAfterOther;
+    }
+    const int type = TypeOf(event.status);
+    cost += data1Cost_[type][event.data1];
+    if (midi::DataBytesOf(event.status) == 2) cost += data2Cost_[type][event.data2];
+    return cost;
+}
+
+std::vector<std::uint8_t> EventModel::Restorable(std::size_t count) const {
+    // A status is worth the events read under it, with running status:
+    // those of its type, shared among the channels by their status bytes. A
+    // channel's note-offs count for its note-ons too, which a lost status
+    // most often is.
+    std::array<double, 7> bytesOfType{};
+    for (std::size_t s = 0; s < statuses_.size(); ++s) bytesOfType[s >> 4] += statuses_[s];
+    std::array<double, 112> weight{};
+    for (std::size_t s = 0; s < statuses_.size(); ++s) {
+        if (statuses_[s] <= 0) continue;
+        const std::size_t type = s >> 4;
+        const double events = statuses_[s] / bytesOfType[type] * std::max(typeTotal_[type], statuses_[s]);
+        weight[type == 0 ? s + 0x10 : s] += events;
+    }
+    std::vector<std::uint8_t> order(statuses_.size());
+    std::iota(order.begin(), order.end(), std::uint8_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return weight[a] > weight[b]; });
+    std::vector<std::uint8_t> result;
+    for (const std::uint8_t s : order) {
+        if (result.size() == count || weight[s] <= 0) break;
+        result.push_back(static_cast<std::uint8_t>(0x80 + s));
+    }
+    return result;
+}
+
+}  // namespace seqwright::salvage

@@ -1,0 +1,82 @@
+#pragma once
+// What a track's events are like: how often each delta time, status, key,
+// velocity, controller, meta type occurs in the events read well formed, with
+// what any track may hold as a prior. The cost of an event is how surprising
+// it is under this model, in bits: the track's own music is cheap, bytes
+// read out of step or damage read as events are dear.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "MidiEvents.h"
+
+namespace seqwright::salvage {
+
+// What the model looks at in one event.
+struct EventFeatures {
+    midi::EventKind kind = midi::EventKind::Channel;
+    std::uint32_t delta = 0;
+    std::uint8_t status = 0;  // the channel status it runs under, else 0
+    bool ownStatus = false;   // that status is its own byte
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+    std::uint8_t metaType = 0;
+    double dataCost = 0;  // of a meta or sysex event's data bytes
+};
+
+// The event read at event.body under `status` (the running status it was
+// read under, for a channel message without a status byte of its own).
+EventFeatures Describe(std::span<const std::uint8_t> bytes, const midi::Event& event,
+                       std::uint8_t status);
+
+class EventModel {
+  public:
+    void Add(const EventFeatures& event, double weight = 1.0);
+    // Adds another model's counts, scaled so that they weigh at most
+    // `events` events in all.
+    void AddScaled(const EventModel& other, double events);
+    // Makes the cost tables from the counts; call before Cost.
+    void Fit();
+
+    // restored: its status was lost and is taken; afterOther: it runs on a
+    // status after a meta or sysex event.
+    double Cost(const EventFeatures& event, bool restored, bool afterOther) const;
+    // The channel statuses most used, most used first, for events whose
+    // status byte was lost: note-ons of the track's channels first.
+    std::vector<std::uint8_t> Restorable(std::size_t count) const;
+    double Events() const { return kindTotal_; }
+
+  private:
+    static constexpr std::size_t kDeltaTable = 4096;
+    enum Kind { kOwnStatus, kRunning, kMeta, kSysEx, kKinds };
+    static int TypeOf(std::uint8_t status) { return (status >> 4) - 8; }
+
+    double DeltaCost(std::uint32_t delta) const;
+
+    std::array<double, kKinds> kinds_{};
+    double kindTotal_ = 0;
+    std::array<double, kDeltaTable> deltas_{};
+    std::map<std::uint32_t, double> longDeltas_;
+    double deltaTotal_ = 0;
+    std::array<double, 112> statuses_{};
+    double statusTotal_ = 0;
+    std::array<std::array<double, 128>, 7> data1_{};
+    std::array<std::array<double, 128>, 7> data2_{};
+    std::array<double, 7> typeTotal_{};
+    std::array<double, 128> metaTypes_{};
+    double metaTotal_ = 0;
+
+    // Fitted, in bits.
+    std::array<double, kKinds> kindCost_{};
+    std::array<float, kDeltaTable> deltaCost_{};
+    std::array<double, 112> statusCost_{};
+    std::array<std::array<float, 128>, 7> data1Cost_{};
+    std::array<std::array<float, 128>, 7> data2Cost_{};
+    std::array<double, 128> metaCost_{};
+};
+
+}  // namespace seqwright::salvage

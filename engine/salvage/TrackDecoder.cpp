@@ -1,0 +1,366 @@
+#include "TrackDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <map>
+
+#include "DecoderCosts.h"
+
+namespace seqwright::salvage {
+
+namespace {
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+constexpr double kDead = std::numeric_limits<double>::infinity();
+// Positions ahead of the one being expanded kept in the ring; events that
+// reach further (long meta or sysex events) wait in a map.
+constexpr std::size_t kRing = 4096;
+// How often the readings are looked at for a decision made.
+constexpr std::size_t kDecideEvery = 2048;
+
+// One reading of the bytes up to `at`: its cost, its last step, and the
+// reading it continues.
+struct Node {
+    double cost;
+    std::uint32_t back;
+    std::uint32_t mark;
+    std::size_t at;
+    std::uint8_t status;
+    bool gap;
+    bool afterOther;
+    StepKind kind;
+    std::uint8_t restored;
+};
+
+struct Row {
+    std::size_t at = static_cast<std::size_t>(-1);
+    std::uint32_t count = 0;
+    std::array<std::uint32_t, costs::kReadingsPerByte> nodes{};
+};
+
+class Decoder {
+  public:
+    Decoder(std::span<const std::uint8_t> bytes, std::size_t bound, const EventModel& model,
+            std::span<const std::uint8_t> restorable, StepSink& sink)
+        : bytes_(bytes), bound_(bound), model_(model), restorable_(restorable), sink_(sink),
+          ring_(kRing) {}
+
+    Decoded Run(const DecodeStart& start) {
+        root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false,
+                         StepKind::Event, 0});
+        rootAt_ = start.at;
+        Place(root_);
+        std::size_t lastDecision = start.at;
+        for (std::size_t p = start.at; p <= bound_ && pending_ > 0; ++p) {
+            Row& row = TakeRow(p);
+            if (row.count == 0) continue;
+            pending_ -= row.count;
+            const double best = Prune(row);
+            if (p == bound_) {
+                for (std::uint32_t i = 0; i < row.count; ++i) Finish(row.nodes[i]);
+                row.count = 0;
+                break;
+            }
+            (void)best;
+            for (std::uint32_t i = 0; i < row.count; ++i) Expand(row.nodes[i], p);
+            row.count = 0;
+            if (p - lastDecision >= kDecideEvery) {
+                lastDecision = p;
+                Decide(p);
+            }
+        }
+        Decoded result;
+        if (final_ == kNone) final_ = root_;
+        Emit(final_);
+        const Node& last = At(final_);
+        result.ended = last.kind == StepKind::Event && ended_ == final_;
+        result.end = last.at;
+        result.cost = last.cost;
+        return result;
+    }
+
+  private:
+    Node& At(std::uint32_t index) { return nodes_[index]; }
+
+    std::uint32_t NewNode(const Node& node) {
+        nodes_.push_back(node);
+        return static_cast<std::uint32_t>(nodes_.size() - 1);
+    }
+
+    Row& TakeRow(std::size_t p) {
+        Row& row = ring_[p % kRing];
+        if (row.at != p) {
+            row.at = p;
+            row.count = 0;
+        }
+        // Readings that reached here from far back.
+        while (!far_.empty() && far_.begin()->first == p) {
+            const std::uint32_t index = far_.begin()->second;
+            far_.erase(far_.begin());
+            --pending_;
+            Insert(row, index);
+        }
+        return row;
+    }
+
+    // The same state twice at one byte: the cheaper reading stays.
+    void Insert(Row& row, std::uint32_t index) {
+        const Node& node = At(index);
+        for (std::uint32_t i = 0; i < row.count; ++i) {
+            const Node& other = At(row.nodes[i]);
+            if (other.status == node.status && other.gap == node.gap &&
+                other.afterOther == node.afterOther) {
+                if (node.cost < other.cost) row.nodes[i] = index;
+                return;
+            }
+        }
+        if (row.count < row.nodes.size()) {
+            row.nodes[row.count++] = index;
+            ++pending_;
+            return;
+        }
+        std::uint32_t worst = 0;
+        for (std::uint32_t i = 1; i < row.count; ++i) {
+            if (At(row.nodes[i]).cost > At(row.nodes[worst]).cost) worst = i;
+        }
+        if (node.cost < At(row.nodes[worst]).cost) row.nodes[worst] = index;
+    }
+
+    void Place(std::uint32_t index) {
+        const std::size_t at = At(index).at;
+        if (at >= processed_ + kRing) {
+            far_.emplace(at, index);
+            ++pending_;
+            return;
+        }
+        Row& row = ring_[at % kRing];
+        if (row.at != at) {
+            row.at = at;
+            row.count = 0;
+        }
+        Insert(row, index);
+    }
+
+    void Relax(std::uint32_t from, std::size_t at, std::uint8_t status, bool gap, bool afterOther,
+               StepKind kind, std::uint8_t restored, double cost) {
+        if (cost >= FinishedCost()) return;
+        Place(NewNode({cost, from, 0, at, status, gap, afterOther, kind, restored}));
+    }
+
+    double FinishedCost() const { return ended_ == kNone ? kDead : endedCost_; }
+
+    // Drops the readings too dear to matter; returns the cheapest cost.
+    double Prune(Row& row) {
+        double best = kDead;
+        for (std::uint32_t i = 0; i < row.count; ++i) best = std::min(best, At(row.nodes[i]).cost);
+        const double limit = std::min(best + costs::kBeam, FinishedCost());
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < row.count; ++i) {
+            if (At(row.nodes[i]).cost <= limit) row.nodes[kept++] = row.nodes[i];
+        }
+        row.count = kept;
+        return best;
+    }
+
+    void Finish(std::uint32_t index) {
+        if (final_ == kNone || At(index).cost < At(final_).cost) final_ = index;
+    }
+
+    // Where the delta time at p ends and its event's first byte is a data
+    // byte: an event that may run under a status whose byte was lost.
+    bool DataFirst(std::size_t p) const {
+        for (int i = 0; i < 4 && p < bound_; ++i) {
+            if (bytes_[p++] < 0x80) return p < bound_ && bytes_[p] < 0x80;
+        }
+        return false;
+    }
+
+    void Expand(std::uint32_t index, std::size_t p) {
+        processed_ = p;
+        const Node node = At(index);
+        midi::ReadState state{node.status, node.afterOther, 0};
+        if (const auto event = midi::ReadEvent(bytes_, p, bound_, state)) {
+            const EventFeatures features = Describe(bytes_, *event, node.status);
+            const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
+            const double cost =
+                node.cost + model_.Cost(features, false, running && node.afterOther);
+            switch (event->kind) {
+                case midi::EventKind::EndOfTrack:
+                    if (cost < FinishedCost()) {
+                        ended_ = NewNode({cost, index, 0, event->end, node.status, false, true,
+                                          StepKind::Event, 0});
+                        endedCost_ = cost;
+                        Finish(ended_);
+                    }
+                    break;
+                case midi::EventKind::Stray:
+                    // Within damage, a system byte is damage like any other.
+                    if (!node.gap) {
+                        Relax(index, event->end, node.status, false, node.afterOther,
+                              StepKind::Stray, 0, cost);
+                    }
+                    break;
+                default:
+                    Relax(index, event->end, state.runningStatus, false,
+                          event->kind != midi::EventKind::Channel, StepKind::Event, 0, cost);
+            }
+        }
+        if (node.gap && DataFirst(p)) {
+            for (const std::uint8_t status : restorable_) {
+                if (status == node.status) continue;
+                midi::ReadState restored{status, false, 0};
+                const auto event = midi::ReadEvent(bytes_, p, bound_, restored);
+                if (!event) continue;
+                const EventFeatures features = Describe(bytes_, *event, status);
+                Relax(index, event->end, status, false, false, StepKind::Restored, status,
+                      node.cost + model_.Cost(features, true, false));
+            }
+        }
+        const bool repeated = p > 0 && bytes_[p] == bytes_[p - 1];
+        const double damage = (node.gap ? 0.0 : costs::kGapOpen) +
+                              (repeated ? costs::kRepeatedByte : costs::kDamagedByte);
+        Relax(index, p + 1, node.status, true, node.afterOther, StepKind::Damage, 0,
+              node.cost + damage);
+    }
+
+    // Every reading still open, the finished one too.
+    template <typename Visit>
+    void ForEachOpen(std::size_t p, Visit visit) {
+        for (std::size_t q = p + 1; q < p + kRing; ++q) {
+            Row& row = ring_[q % kRing];
+            if (row.at != q) continue;
+            for (std::uint32_t i = 0; i < row.count; ++i) {
+                if (At(row.nodes[i]).cost != kDead) visit(row.nodes[i]);
+            }
+        }
+        for (const auto& [at, index] : far_) {
+            if (At(index).cost != kDead) visit(index);
+        }
+        if (ended_ != kNone) visit(ended_);
+    }
+
+    // Hands on the steps every open reading shares; when none can be told
+    // apart for too long, keeps only those that go back to the cheapest.
+    void Decide(std::size_t p) {
+        std::uint32_t reference = kNone;
+        ForEachOpen(p, [&](std::uint32_t index) {
+            if (reference == kNone || At(index).cost < At(reference).cost) reference = index;
+        });
+        if (reference == kNone) return;
+        Mark(reference);
+        std::uint32_t shared = reference;
+        ForEachOpen(p, [&](std::uint32_t index) {
+            std::uint32_t n = index;
+            while (At(n).mark != epoch_) n = At(n).back;
+            if (At(n).at < At(shared).at || (At(n).at == At(shared).at && n < shared)) shared = n;
+        });
+        if (shared == root_ && p - rootAt_ > costs::kDecideWithin) {
+            // Too long undecided: the cheapest reading's step half the span
+            // back is taken, and every reading not through it is dropped.
+            shared = reference;
+            while (At(shared).back != kNone && At(shared).at > p - costs::kDecideWithin / 2) {
+                shared = At(shared).back;
+            }
+            Mark(shared);
+            const std::size_t keepAt = At(shared).at;
+            ForEachOpen(p, [&](std::uint32_t index) {
+                std::uint32_t n = index;
+                while (At(n).mark != epoch_ && At(n).at > keepAt) n = At(n).back;
+                if (n != shared) At(index).cost = kDead;
+            });
+            if (ended_ != kNone && At(ended_).cost == kDead) ended_ = final_ = kNone;
+        }
+        Commit(shared);
+    }
+
+    // Marks the reading and every reading it continues.
+    void Mark(std::uint32_t index) {
+        ++epoch_;
+        for (std::uint32_t n = index; n != kNone; n = At(n).back) At(n).mark = epoch_;
+    }
+
+    // Hands on the steps from the last decision up to `to`, and forgets what
+    // came before it.
+    void Commit(std::uint32_t to) {
+        if (to == root_) return;
+        Emit(to);
+        root_ = to;
+        rootAt_ = At(to).at;
+        At(root_).back = kNone;
+        Compact();
+    }
+
+    void Emit(std::uint32_t to) {
+        path_.clear();
+        for (std::uint32_t n = to; n != root_ && n != kNone; n = At(n).back) path_.push_back(n);
+        std::size_t from = At(root_).at;
+        for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+            const Node& node = At(*it);
+            sink_.Take({node.kind, from, node.at, node.restored});
+            from = node.at;
+        }
+    }
+
+    // Readings are made after those they continue, so all made before the
+    // last decision's are gone: they are dropped, and the rest renumbered.
+    void Compact() {
+        const std::uint32_t drop = root_;
+        if (drop < nodes_.size() / 2 || nodes_.size() < 65536) return;
+        nodes_.erase(nodes_.begin(), nodes_.begin() + drop);
+        auto renumber = [drop](std::uint32_t& index) {
+            if (index != kNone) index = index >= drop ? index - drop : kNone;
+        };
+        for (Node& node : nodes_) renumber(node.back);
+        // Readings dropped as undecided may be older: they go.
+        for (Row& row : ring_) {
+            std::uint32_t kept = 0;
+            for (std::uint32_t i = 0; i < row.count; ++i) {
+                renumber(row.nodes[i]);
+                if (row.nodes[i] != kNone) row.nodes[kept++] = row.nodes[i];
+            }
+            pending_ -= row.count - kept;
+            row.count = kept;
+        }
+        for (auto it = far_.begin(); it != far_.end();) {
+            renumber(it->second);
+            if (it->second == kNone) {
+                it = far_.erase(it);
+                --pending_;
+            } else {
+                ++it;
+            }
+        }
+        renumber(root_);
+        renumber(ended_);
+        renumber(final_);
+    }
+
+    std::span<const std::uint8_t> bytes_;
+    std::size_t bound_;
+    const EventModel& model_;
+    std::span<const std::uint8_t> restorable_;
+    StepSink& sink_;
+    std::vector<Row> ring_;
+    std::multimap<std::size_t, std::uint32_t> far_;
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> path_;
+    std::uint32_t root_ = kNone;
+    std::size_t rootAt_ = 0;
+    std::size_t processed_ = 0;
+    std::size_t pending_ = 0;
+    std::uint32_t ended_ = kNone;
+    double endedCost_ = kDead;
+    std::uint32_t final_ = kNone;
+    std::uint32_t epoch_ = 0;
+};
+
+}  // namespace
+
+Decoded DecodeTrack(std::span<const std::uint8_t> bytes, const DecodeStart& start,
+                    std::size_t bound, const EventModel& model,
+                    std::span<const std::uint8_t> restorable, StepSink& sink) {
+    return Decoder(bytes, bound, model, restorable, sink).Run(start);
+}
+
+}  // namespace seqwright::salvage
