@@ -5,6 +5,7 @@
 // reading wins. Each number says why it is what it is.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace seqwright::salvage::costs {
 
@@ -16,7 +17,7 @@ inline constexpr double kRepeatedByte = 0.5;
 // Opening a stretch of damage. High enough that no event of the track is
 // given up for one cheap reading less, and that a few bytes of damage that
 // happen to read as an event do not split one gap into two.
-inline constexpr double kGapOpen = 32.0;
+inline constexpr double kGapOpen = 40.0;
 // Taking a status for events whose own status byte lay in the damage: it is
 // written into the copy though no byte of the input says it, so the events
 // under it must pay for it in how well they read.
@@ -30,15 +31,17 @@ inline constexpr double kStrayByte = 9.0;
 // An End of Track: one per track, whatever the track holds.
 inline constexpr double kEndOfTrack = 2.0;
 // A byte of a meta or sysex event's data: printable text as music files hold
-// it, anything else a little dearer than damage, so that damage never reads
-// cheaper as the contents of a long text or sysex event.
+// it, anything else a little cheaper than damage, so that a long sysex event
+// of the track's own is never skipped; damage seldom reads as one, whose
+// data bytes must all be below 0x80.
 inline constexpr double kTextByte = 6.0;
-inline constexpr double kOtherDataByte = 8.5;
+inline constexpr double kOtherDataByte = 7.9;
 
-// How much the track's own events count against what the model assumes of
-// any track (a pseudo-count spread over the values a field can take): one
-// event's worth, so that a handful of the track's events already outweigh it.
-inline constexpr double kPrior = 1.0;
+// The share of what the model assumes of any track against what the track's
+// own events show: a tenth, so that a value the track never used costs
+// about 3.3 bits more than it would in any track, and a rare event of the
+// track's own music stays cheaper than skipping its bytes.
+inline constexpr double kPrior = 0.5;
 // What the other tracks of the sequence are worth to a track's model, in
 // events, at most: the sequence's habits (its channels, its delta times)
 // guide a track with few events of its own, and no more.
@@ -61,5 +64,14 @@ inline constexpr std::size_t kRestorable = 4;
 // Events before the place where strict reading failed that the model is not
 // fitted on: damage often reads as events for a while before reading fails.
 inline constexpr std::size_t kDistrusted = 16;
+
+// A track read well formed is watched for a stretch out of step: over the
+// first events the track's music is being learnt, not judged; after them an
+// event costs its excess over the mean less this slack, and a sum of such
+// excess this high (a dozen events each 5 bits dearer than the track's
+// own) raises the alarm.
+inline constexpr std::uint32_t kSurpriseWarmUp = 64;
+inline constexpr double kSurpriseSlack = 3.0;
+inline constexpr double kSurpriseAlarm = 60.0;
 
 }  // namespace seqwright::salvage::costs

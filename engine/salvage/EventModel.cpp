@@ -15,6 +15,14 @@ constexpr std::uint8_t kMeta = 0xFF;
 
 double Bits(double p) { return -std::log2(p); }
 
+// How likely a value is: mostly as often as the track's events hold it, and
+// a share of the time what any track may hold, so that a rare event of the
+// track's own music never costs more than skipping its bytes as damage.
+double Mix(double count, double total, double prior) {
+    if (total <= 0) return prior;
+    return (1.0 - costs::kPrior) * count / total + costs::kPrior * prior;
+}
+
 // Any track: a delta time of 0 is common, longer ones less likely the more
 // bits they take (a fifth for 0, the rest spread over the 28 bit lengths).
 double DeltaPrior(std::uint32_t delta) {
@@ -127,31 +135,26 @@ void EventModel::AddScaled(const EventModel& other, double events) {
 }
 
 void EventModel::Fit() {
-    const double prior = costs::kPrior;
     // Any track: channel messages with and without their status byte alike,
     // meta events now and then, sysex rarely.
     const std::array<double, kKinds> kindPrior{0.45, 0.45, 0.09, 0.01};
     for (std::size_t k = 0; k < kKinds; ++k) {
-        kindCost_[k] = Bits((kinds_[k] + prior * kindPrior[k]) / (kindTotal_ + prior));
+        kindCost_[k] = Bits(Mix(kinds_[k], kindTotal_, kindPrior[k]));
     }
     for (std::uint32_t d = 0; d < kDeltaTable; ++d) {
-        deltaCost_[d] = static_cast<float>(
-            Bits((deltas_[d] + prior * DeltaPrior(d)) / (deltaTotal_ + prior)));
+        deltaCost_[d] = static_cast<float>(Bits(Mix(deltas_[d], deltaTotal_, DeltaPrior(d))));
     }
     for (std::size_t s = 0; s < statuses_.size(); ++s) {
-        statusCost_[s] = Bits((statuses_[s] + prior / 112.0) / (statusTotal_ + prior));
+        statusCost_[s] = Bits(Mix(statuses_[s], statusTotal_, 1.0 / 112.0));
     }
     for (std::size_t t = 0; t < data1_.size(); ++t) {
         for (std::size_t v = 0; v < 128; ++v) {
-            data1Cost_[t][v] = static_cast<float>(
-                Bits((data1_[t][v] + prior / 128.0) / (typeTotal_[t] + prior)));
-            data2Cost_[t][v] = static_cast<float>(
-                Bits((data2_[t][v] + prior / 128.0) / (typeTotal_[t] + prior)));
+            data1Cost_[t][v] = static_cast<float>(Bits(Mix(data1_[t][v], typeTotal_[t], 1.0 / 128.0)));
+            data2Cost_[t][v] = static_cast<float>(Bits(Mix(data2_[t][v], typeTotal_[t], 1.0 / 128.0)));
         }
     }
     for (std::size_t m = 0; m < 128; ++m) {
-        metaCost_[m] = Bits((metaTypes_[m] + prior * MetaPrior(static_cast<std::uint8_t>(m))) /
-                            (metaTotal_ + prior));
+        metaCost_[m] = Bits(Mix(metaTypes_[m], metaTotal_, MetaPrior(static_cast<std::uint8_t>(m))));
     }
 }
 
@@ -159,7 +162,7 @@ double EventModel::DeltaCost(std::uint32_t delta) const {
     if (delta < kDeltaTable) return deltaCost_[delta];
     const auto found = longDeltas_.find(delta);
     const double count = found == longDeltas_.end() ? 0 : found->second;
-    return Bits((count + costs::kPrior * DeltaPrior(delta)) / (deltaTotal_ + costs::kPrior));
+    return Bits(Mix(count, deltaTotal_, DeltaPrior(delta)));
 }
 
 double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOther) const {

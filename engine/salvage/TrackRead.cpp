@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "DecoderCosts.h"
+#include "SurpriseWatch.h"
 #include "TrackDecoder.h"
 #include "TrackWriter.h"
 
@@ -70,14 +71,59 @@ class HeaderlessProbe final : public StepSink {
 
 }  // namespace
 
+namespace {
+
+// The model of a track's own music: its events from its start up to `to`,
+// but the last kDistrusted of them, which may be damage read as events.
+EventModel OwnModel(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
+                    std::size_t to) {
+    EventModel own;
+    Recent recent;
+    midi::ReadState state;
+    if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
+    for (std::size_t at = bounds.dataStart; at < to;) {
+        const std::uint8_t running = state.runningStatus;
+        const auto event = midi::ReadEvent(bytes, at, to, state);
+        if (!event) break;
+        if (const EventFeatures* old = recent.Push(Describe(bytes, *event, running))) own.Add(*old);
+        at = event->end;
+    }
+    return own;
+}
+
+// Learns the music of a reading: the model its events make.
+class ModelSink final : public StepSink {
+  public:
+    ModelSink(std::span<const std::uint8_t> bytes, std::uint8_t status) : bytes_(bytes) {
+        state_.runningStatus = status;
+    }
+    void Take(const DecodedStep& step) override {
+        if (step.kind == StepKind::Damage) return;
+        if (step.kind == StepKind::Restored) state_ = {step.status, false, 0};
+        const std::uint8_t running = state_.runningStatus;
+        if (const auto event = midi::ReadEvent(bytes_, step.at, step.end, state_)) {
+            model_.Add(Describe(bytes_, *event, running));
+        }
+    }
+    EventModel& Model() { return model_; }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+    midi::ReadState state_;
+    EventModel model_;
+};
+
+}  // namespace
+
 TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
                     std::vector<std::uint8_t>& out, EventModel& sequence) {
     const std::size_t start = out.size();
-    EventModel own;
+    // Read as it stands, while it reads well formed and like itself.
     std::size_t failedAt = bounds.dataStart;
     {
         TrackWriter writer(bytes, bounds, out);
-        Recent recent;
+        SurpriseWatch watch;
+        EventModel own;
         midi::ReadState state;
         if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
         std::size_t at = bounds.dataStart;
@@ -85,30 +131,41 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             const std::uint8_t running = state.runningStatus;
             const auto event = midi::ReadEvent(bytes, at, bounds.limit, state);
             if (!event) break;
-            writer.Take({StepKind::Event, at, event->end, 0});
-            at = event->end;
             if (event->kind == midi::EventKind::EndOfTrack) {
-                recent.ForEach([&](const EventFeatures& e) { own.Add(e); });
+                writer.Take({StepKind::Event, at, event->end, 0});
                 sequence.AddScaled(own, std::numeric_limits<double>::max());
                 return writer.Finish();
             }
-            if (const EventFeatures* old = recent.Push(Describe(bytes, *event, running))) own.Add(*old);
+            const EventFeatures features = Describe(bytes, *event, running);
+            if (const auto since = watch.Watch(features, at)) {
+                at = *since;
+                break;
+            }
+            writer.Take({StepKind::Event, at, event->end, 0});
+            own.Add(features);
+            at = event->end;
         }
         failedAt = at;
     }
     out.resize(start);
 
-    EventModel model = own;
-    model.AddScaled(sequence, costs::kSequenceWeight);
-    model.Fit();
-    const std::vector<std::uint8_t> restorable = model.Restorable(costs::kRestorable);
     // Where its length is believable, its events end by it; what resumes
     // past it is the next track's, whose header lay in the damage.
     const bool byClaim = bounds.claimBelievable && failedAt <= bounds.claimedEnd;
     const std::size_t bound = byClaim ? bounds.claimedEnd : bounds.limit;
+    const DecodeStart from{bounds.dataStart, bounds.restoredStatus, false};
+    // First under the music before the damage; then under the music of that
+    // reading, all of it: a track's later music may be unlike its start.
+    EventModel model = OwnModel(bytes, bounds, failedAt);
+    model.AddScaled(sequence, costs::kSequenceWeight);
+    model.Fit();
+    ModelSink learnt(bytes, bounds.restoredStatus);
+    DecodeTrack(bytes, from, bound, model, model.Restorable(costs::kRestorable), learnt);
+    model = learnt.Model();
+    model.AddScaled(sequence, costs::kSequenceWeight);
+    model.Fit();
     TrackWriter writer(bytes, bounds, out);
-    DecodeTrack(bytes, {bounds.dataStart, bounds.restoredStatus, false}, bound, model, restorable,
-                writer);
+    DecodeTrack(bytes, from, bound, model, model.Restorable(costs::kRestorable), writer);
     TrackRead read = writer.Finish();
     if (!read.ownEnd && byClaim && bounds.claimedEnd < bounds.limit) {
         if (const auto next = FindTrackWithoutHeader(bytes, bounds.claimedEnd, bounds.limit, sequence)) {
