@@ -301,6 +301,17 @@ def count(case, copy_tracks):
     return figures
 
 
+def check_counting(case):
+    """The song itself as its copy must count as all kept, nothing invented,
+    all on time; with a track doubled, as one track invented."""
+    ideal = count(case, case.song.tracks)
+    doubled = count(case, case.song.tracks + case.song.tracks[-1:])
+    if (ideal["kept"] != ideal["recoverable"] or ideal["invented"] or ideal["on time"] != ideal["resumed"]
+            or ideal["intact changed"] or ideal["tracks invented"] or doubled["tracks invented"] != 1
+            or doubled["invented"] != len(case.song.tracks[-1])):
+        raise AssertionError(f"{case.label()}: the counting is wrong: {dict(ideal)}, {dict(doubled)}")
+
+
 def run_case(args):
     """Damages, repairs and counts one case; returns its label and figures."""
     song_path, kind, round_, seed, cli, work = args
@@ -337,6 +348,7 @@ def run_case(args):
             figures["midicsv fails"] += 1
     figures["cases"] += 1
     figures += count(case, copy_tracks)
+    check_counting(case)
     shutil.rmtree(folder, ignore_errors=True)
     return (song_path, kind, round_), case.offsets(), failure, figures
 
@@ -414,21 +426,25 @@ def print_row(name, f):
 def print_worst(results, worst, seed, work):
     """The worst cases, and their damaged files kept to reproduce them."""
     def badness(result):
+        # Events lost and invented, against those there were to keep.
         _, _, failure, f = result
-        return (not failure, share(f["kept"], f["recoverable"]), -f["invented"],
-                share(f["on time"], f["resumed"]))
+        wrong = f["recoverable"] - f["kept"] + f["invented"]
+        return (not failure, -wrong / max(f["recoverable"], 1), share(f["on time"], f["resumed"]))
     ranked = sorted(results, key=badness)[:worst]
     keep = pathlib.Path(work) / "worst"
     shutil.rmtree(keep, ignore_errors=True)
     keep.mkdir(parents=True)
-    print(f"worst {len(ranked)} cases (kept %, invented, on time, damaged offsets in the file); "
-          f"their files in {keep}, to run with seqwright-cli --playable --create-1-seq --report:")
+    print(f"worst {len(ranked)} cases, by events lost and invented (kept %, invented, on time, damaged "
+          f"offsets in the file); their files under {keep}, to run with seqwright-cli --playable "
+          f"--create-1-seq --report:")
     for rank, ((song_path, kind, round_), offsets, failure, f) in enumerate(ranked, 1):
         song = load_song(song_path)
         case = Case(song, kind, round_, seed, *wrappers(seed))
-        name = f"{rank:02}-{song.name}-{kind}-{round_}.mfb"
-        (keep / name).write_bytes(case.image)
-        print(f"  {rank:2} {name:48} kept {f['kept']}/{f['recoverable']} "
+        # A folder each: the repair writes its files beside the input.
+        name = f"{rank:02}-{song.name}-{kind}-{round_}"
+        (keep / name).mkdir()
+        (keep / name / "damaged.mfb").write_bytes(case.image)
+        print(f"  {rank:2} {name + '/damaged.mfb':48} {KINDS[kind]}: kept {f['kept']}/{f['recoverable']} "
               f"({share(f['kept'], f['recoverable']):.1f}%), invented {f['invented']}, on time "
               f"{f['on time']}/{f['resumed']}, intact changed {f['intact changed']}, tracks "
               f"{f['copy tracks']}/{f['song tracks']}; damaged {offsets}"
