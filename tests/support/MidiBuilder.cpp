@@ -1,6 +1,7 @@
 #include "MidiBuilder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,58 @@ MidiTrackData NotesData(int notes, std::uint8_t channel, std::uint8_t seed) {
     }
     Event(track, {0x00, 0x3C, 0x00});
     Event(track, {0x00, static_cast<std::uint8_t>(0xB0 | channel), 0x07, 0x64});
+    End(track);
+    return track;
+}
+
+MidiTrackData StyledNotesData(int notes, std::uint8_t channel, std::uint8_t seed, const NotesStyle& style) {
+    MidiTrackData track;
+    Text(track, 0x03, (style.drums ? "Drums " : "Track ") + std::to_string(channel + 1));
+    const auto on = static_cast<std::uint8_t>(0x90 | channel);
+    const auto off = static_cast<std::uint8_t>(0x80 | channel);
+    Event(track, {0x00, static_cast<std::uint8_t>(0xC0 | channel),
+                  static_cast<std::uint8_t>((seed * 11 + channel) % 128)});
+    std::uint8_t status = 0;  // the running status
+    // One event: its delta time, its status unless the running status
+    // stands for it, its two data bytes.
+    auto put = [&](std::uint32_t delta, std::uint8_t eventStatus, std::uint8_t key, std::uint8_t velocity) {
+        Bytes digits;
+        do {
+            digits.insert(digits.begin(), static_cast<std::uint8_t>((delta & 0x7F) | (digits.empty() ? 0 : 0x80)));
+            delta >>= 7;
+        } while (delta != 0);
+        track.data.insert(track.data.end(), digits.begin(), digits.end());
+        if (style.ownStatus || eventStatus != status) track.data.push_back(eventStatus);
+        status = eventStatus;
+        track.data.insert(track.data.end(), {key, velocity});
+        track.eventEnds.push_back(track.data.size());
+    };
+    constexpr std::uint8_t kDrumKeys[] = {36, 38, 42, 46, 49};
+    std::uint32_t state = seed * 2654435761u + channel + 1;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1103515245 + 12345;
+        return (state >> 16) % bound;
+    };
+    for (int n = 0; n < notes; ++n) {
+        const auto key = static_cast<std::uint8_t>(
+            style.drums ? kDrumKeys[next(std::size(kDrumKeys))] : 36 + (seed * 7 + n * 5 + channel) % 48);
+        const auto velocity = static_cast<std::uint8_t>(40 + (seed + n * 13) % 80);
+        // Delta times of one and two bytes; a drum hit now and then on the
+        // beat of the one before, a chord.
+        const std::uint32_t before = style.drums ? (next(4) == 0 ? 0 : 0x18) : (n % 3 == 2 ? 0xC0 : 0x30);
+        put(before, on, key, velocity);
+        const bool offByte = style.noteOffs && next(2) == 0;
+        put(style.drums ? 0x06 : 0x60, offByte ? off : on, key, offByte ? 0x40 : 0x00);
+    }
+    put(0, static_cast<std::uint8_t>(0xB0 | channel), 0x07, 0x64);
+    End(track);
+    return track;
+}
+
+MidiTrackData EmptyData(int number) {
+    MidiTrackData track;
+    const std::string name = "Track" + std::string(number < 10 ? "0" : "") + std::to_string(number % 100);
+    Text(track, 0x03, name);
     End(track);
     return track;
 }

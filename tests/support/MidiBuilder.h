@@ -22,6 +22,19 @@ MidiTrackData ConductorData();
 // then, then End of Track.
 MidiTrackData NotesData(int notes, std::uint8_t channel, std::uint8_t seed = 0);
 
+// How a track of notes is written: the habits of other sequencers.
+struct NotesStyle {
+    bool ownStatus = false;  // a status byte on every event, none in running status
+    bool noteOffs = false;   // notes ended by 8n as well as by 9n at velocity 0, mixed
+    bool drums = false;      // short notes on a few keys, chords among them, as drum parts go
+};
+// A name, a program, then `notes` notes on `channel` written in the style,
+// a controller now and then, then End of Track.
+MidiTrackData StyledNotesData(int notes, std::uint8_t channel, std::uint8_t seed, const NotesStyle& style);
+// An unused track of the instrument: a name of 7 letters and End of Track,
+// 23 bytes as a chunk.
+MidiTrackData EmptyData(int number);
+
 Bytes MidiHeader(std::uint16_t trackCount, std::uint16_t division = 96, std::uint16_t format = 1);
 
 struct MidiSequence {

@@ -2,9 +2,10 @@
 // Sequence files of real events, one folder each, repairs each with playable
 // copies, and prints, by kind of damage, the events of the damaged tracks
 // that lie wholly outside the damaged bytes (what can be recovered at most),
-// those the copies kept, those they invented (a kept event that is not one
-// of the track's own events: a false resume, or damaged bytes read as an
-// event; the goal counts those read out of step), and, in tracks whose time
+// those the copies kept, those they invented (every event of a copy that is
+// not one of the track's own in its place with its status, running status
+// expanded, and data bytes: a false resume, damaged bytes read as an event,
+// an event whose status the damage before it changed), and, in tracks whose time
 // was restored, the resumed events that came back to their original tick
 // (the goal: of those whose later delta times the damage left).
 // scripts/playable-figures then opens every file written with mido and
@@ -98,6 +99,7 @@ struct Tally {
     // must: damage that reads as events cannot be told from them there.
     long inventedUnseen = 0;
     long outOfStep = 0;  // of the invented, read out of step with the track's events
+    long ownDamaged = 0;  // the track's own events read as they were, their bytes damaged
     long restoredResumed = 0;   // resumed events in tracks whose time was restored
     long restoredAtTick = 0;    // of them, at their original tick
     // Of them, those whose time to the track's end the damage left: no
@@ -155,21 +157,46 @@ void SetLength(Bytes& chunk, std::uint32_t length) {
     std::copy(field.begin(), field.end(), chunk.begin() + 4);
 }
 
+// 17 tracks of the habits of several sequencers: unused tracks of 23 bytes
+// between tracks of notes, drum parts of thousands of events in one status,
+// note-offs as 8n and as 9n at velocity 0, a status byte on every event;
+// now and then every track on one channel.
 std::vector<Piece> SequencePieces(Rng& rng, std::uint8_t seed) {
     std::vector<test::MidiTrackData> data{test::ConductorData()};
+    std::vector<bool> unused{false};
+    const bool oneChannel = rng.Below(5) == 0;
+    const auto channelOfAll = static_cast<std::uint8_t>(rng.Below(16));
     for (int t = 1; t < 17; ++t) {
-        data.push_back(test::NotesData(
-            static_cast<int>(rng.Below(4) == 0 ? 0 : 10 + rng.Below(300)),
-            static_cast<std::uint8_t>((t - 1) % 16), static_cast<std::uint8_t>(seed + t)));
+        const auto channel = oneChannel ? channelOfAll : static_cast<std::uint8_t>((t - 1) % 16);
+        const auto trackSeed = static_cast<std::uint8_t>(seed + t);
+        const std::size_t style = rng.Below(16);
+        unused.push_back(style < 3);
+        if (style < 3) {
+            data.push_back(test::EmptyData(t + 1));
+        } else if (style < 5) {
+            test::NotesStyle drums;
+            drums.drums = true;
+            drums.ownStatus = rng.Below(2) == 0;
+            data.push_back(test::StyledNotesData(static_cast<int>(500 + rng.Below(2500)), channel, trackSeed, drums));
+        } else if (style < 9) {
+            test::NotesStyle other;
+            other.ownStatus = rng.Below(2) == 0;
+            other.noteOffs = !other.ownStatus || rng.Below(2) == 0;
+            data.push_back(test::StyledNotesData(static_cast<int>(10 + rng.Below(300)), channel, trackSeed, other));
+        } else {
+            data.push_back(test::NotesData(static_cast<int>(rng.Below(4) == 0 ? 0 : 10 + rng.Below(300)),
+                                           channel, trackSeed));
+        }
     }
-    // Every track ends on one tick, as the instrument writes them.
+    // Every track ends on one tick, as the instrument writes them; an
+    // unused track ends where it begins.
     std::uint64_t end = 0;
     for (const auto& track : data) end = std::max(end, test::LastTick(track));
     end = (end / 384 + 1) * 384;  // to the next bar
     std::vector<Piece> pieces;
-    for (const auto& track : data) {
+    for (std::size_t t = 0; t < data.size(); ++t) {
         Piece piece;
-        piece.bytes = test::Chunk("MTrk", test::EndingAt(track, end).data);
+        piece.bytes = test::Chunk("MTrk", unused[t] ? data[t].data : test::EndingAt(data[t], end).data);
         piece.events = EventsOf(piece.bytes);
         pieces.push_back(std::move(piece));
     }
@@ -319,12 +346,8 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
         timeLeft[i] = !later;
         later = later || Damaged(track, track.events[i].start, track.events[i].deltaEnd);
     }
-    std::map<std::size_t, const TrueEvent*> own;
-    std::set<std::pair<std::size_t, std::size_t>> starts;  // every event's place, damaged or not
-    for (const TrueEvent& event : track.events) {
-        if (!Overlaps(event, track)) own[event.start] = &event;
-        starts.insert({event.start, event.end});
-    }
+    std::map<std::size_t, const TrueEvent*> places;  // every event by its start, damaged or not
+    for (const TrueEvent& event : track.events) places[event.start] = &event;
     midi::ReadState state;
     std::size_t next = 0;
     for (std::size_t s = 0; s < segmentStarts.size(); ++s) {
@@ -339,10 +362,17 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
                 std::fprintf(stderr, "track at %zu: copy and account disagree\n", track.offset);
                 return;
             }
-            const auto found = own.find(at);
-            const bool isOwn = found != own.end() && found->second->end == event->end &&
-                               found->second->body == copied[next].body;
-            if (isOwn) {
+            // The track's own event only in its place, with its status
+            // (running status expanded) and data bytes: a status changed by
+            // damage before it makes another event. One whose own bytes
+            // hold the damage and read as they were is neither kept nor
+            // invented.
+            const auto found = places.find(at);
+            const bool inPlace = found != places.end() && found->second->end == event->end;
+            const bool isOwn = inPlace && found->second->body == copied[next].body;
+            if (isOwn && Overlaps(*found->second, track)) {
+                ++tally.ownDamaged;
+            } else if (isOwn) {
                 ++tally.kept;
                 if (account.timeRestored && (s > 0 || account.headerWiped)) {
                     ++tally.restoredResumed;
@@ -358,7 +388,7 @@ void Compare(const Bytes& image, const Placed& track, const TrackSalvage& accoun
                 // Read out of step with the track's events (a false
                 // resume, damage read as events), not one of them read in
                 // its place with the damage in its bytes.
-                if (!starts.count({at, event->end})) ++tally.outOfStep;
+                if (!inPlace) ++tally.outOfStep;
             }
             at = event->end;
             ++next;
@@ -564,44 +594,46 @@ int main(int argc, char** argv) {
     std::printf("intact tracks in the copies: %ld, changed: %ld\n", intactTracks, intactChanged);
     std::printf("damaged tracks of the sequence files, by damage: tracks, events, events outside "
                 "the damage (recoverable), those whose running status's byte lay outside it too "
-                "(decodable), kept of them, invented (all; in the tracks the copy changed; read "
-                "out of step with the track's events), time restored in tracks, resumed events "
-                "there at their tick (all; those whose later delta times the damage left)\n");
-    std::printf("  %-20s %5s %7s %7s %7s %15s %6s %13s %13s %13s %6s %13s %13s\n", "", "tracks",
+                "(decodable), kept of them, invented, %% of the kept (all: every event of the copy "
+                "that is not one of the track's own in its place with its status and data; in the "
+                "tracks the copy changed; read out of step with the track's events), the track's "
+                "own read as they were with damage in their bytes, time restored in tracks, resumed "
+                "events there at their tick (all; those whose later delta times the damage left)\n");
+    std::printf("  %-20s %5s %7s %7s %7s %15s %6s %13s %13s %13s %6s %6s %13s %13s\n", "", "tracks",
                 "events", "recov.", "decod.", "kept", "of dec", "invented", "in changed",
-                "out of step", "timed", "at tick", "time left");
-    auto row = [](const char* name, const Tally& tally) {
-        const long written = tally.kept + tally.invented;
-        auto share = [](long part, long whole) { return whole ? 100.0 * part / whole : 0.0; };
+                "out of step", "own dm", "timed", "at tick", "time left");
+    auto share = [](long part, long whole, double none) { return whole ? 100.0 * part / whole : none; };
+    auto row = [&share](const char* name, const Tally& tally) {
         const long seen = tally.invented - tally.inventedUnseen;
         std::printf("  %-20s %5d %7ld %7ld %7ld %7ld %5.1f%% %5.1f%% %5ld %5.2f%% %5ld %5.2f%% %5ld "
-                    "%5.2f%% %6d %5ld %5.1f%% %5ld %5.1f%%\n",
+                    "%5.2f%% %6ld %6d %5ld %5.1f%% %5ld %5.1f%%\n",
                     name, tally.tracks, tally.events, tally.recoverable, tally.decodable, tally.kept,
-                    tally.recoverable ? share(tally.kept, tally.recoverable) : 100.0,
-                    tally.decodable ? share(std::min(tally.kept, tally.decodable), tally.decodable) : 100.0,
-                    tally.invented, share(tally.invented, written), seen, share(seen, written),
-                    tally.outOfStep, share(tally.outOfStep, written), tally.timeRestored,
-                    tally.restoredResumed,
-                    tally.restoredResumed ? share(tally.restoredAtTick, tally.restoredResumed) : 100.0,
-                    tally.restoredTimeLeft,
-                    tally.restoredTimeLeft ? share(tally.restoredTimeLeftAtTick, tally.restoredTimeLeft)
-                                           : 100.0);
+                    share(tally.kept, tally.recoverable, 100.0),
+                    share(std::min(tally.kept, tally.decodable), tally.decodable, 100.0),
+                    tally.invented, share(tally.invented, tally.kept, 0.0), seen, share(seen, tally.kept, 0.0),
+                    tally.outOfStep, share(tally.outOfStep, tally.kept, 0.0), tally.ownDamaged,
+                    tally.timeRestored, tally.restoredResumed,
+                    share(tally.restoredAtTick, tally.restoredResumed, 100.0), tally.restoredTimeLeft,
+                    share(tally.restoredTimeLeftAtTick, tally.restoredTimeLeft, 100.0));
     };
     Tally all;
     bool goalsMet = true;
+    std::string goalLines;
     for (const auto& [kind, tally] : damaged) {
         row(kDamageNames[kind], tally);
-        const long written = tally.kept + tally.invented;
-        const double keptShare = tally.recoverable ? 100.0 * tally.kept / tally.recoverable : 100.0;
-        // Invented: not an event of the input track read in its place (an
-        // event read in its place with damage in its bytes is the input's).
-        const double inventedShare = written ? 100.0 * tally.outOfStep / written : 0.0;
+        const double keptShare = share(tally.kept, tally.recoverable, 100.0);
+        const double inventedShare = share(tally.invented, tally.kept, tally.invented ? 100.0 : 0.0);
         // Time: where the damage left the delta times after an event, it
         // can come back to its tick.
-        const double atTick = tally.restoredTimeLeft
-                                  ? 100.0 * tally.restoredTimeLeftAtTick / tally.restoredTimeLeft
-                                  : 100.0;
-        goalsMet = goalsMet && keptShare >= 95.0 && inventedShare <= 0.5 && atTick >= 90.0;
+        const double atTick = share(tally.restoredTimeLeftAtTick, tally.restoredTimeLeft, 100.0);
+        const bool met = keptShare >= 95.0 && inventedShare <= 0.5 && atTick >= 90.0;
+        goalsMet = goalsMet && met;
+        char line[200];
+        std::snprintf(line, sizeof line, "  goals, %s: kept %.1f%% >= 95%% %s; invented %.2f%% <= 0.5%% %s; "
+                      "at their tick %.1f%% >= 90%% %s\n", kDamageNames[kind], keptShare,
+                      keptShare >= 95.0 ? "met" : "MISSED", inventedShare,
+                      inventedShare <= 0.5 ? "met" : "MISSED", atTick, atTick >= 90.0 ? "met" : "MISSED");
+        goalLines += line;
         all.tracks += tally.tracks;
         all.events += tally.events;
         all.recoverable += tally.recoverable;
@@ -610,6 +642,7 @@ int main(int argc, char** argv) {
         all.invented += tally.invented;
         all.inventedUnseen += tally.inventedUnseen;
         all.outOfStep += tally.outOfStep;
+        all.ownDamaged += tally.ownDamaged;
         all.timeRestored += tally.timeRestored;
         all.restoredResumed += tally.restoredResumed;
         all.restoredAtTick += tally.restoredAtTick;
@@ -617,13 +650,14 @@ int main(int argc, char** argv) {
         all.restoredTimeLeftAtTick += tally.restoredTimeLeftAtTick;
     }
     row("all damaged tracks", all);
+    std::printf("%s", goalLines.c_str());
     std::printf("tracks lost whole (no bytes left to salvage): tracks, events\n");
     for (const auto& [kind, tally] : lost) {
         std::printf("  %-20s %5d %8ld\n", kDamageNames[kind], tally.tracks, tally.events);
     }
-    std::printf("goals (every kind: kept >= 95%% of recoverable, invented (read out of step) <= "
-                "0.5%%, resumed at their tick >= 90%% where time is restored and the damage left "
-                "the later delta times; intact tracks unchanged): %s\n",
+    std::printf("goals (every kind: kept >= 95%% of recoverable, invented <= 0.5%% of kept, resumed "
+                "at their tick >= 90%% where time is restored and the damage left the later delta "
+                "times; intact tracks unchanged): %s\n",
                 goalsMet && intactChanged == 0 ? "met" : "MISSED");
     return goalsMet && intactChanged == 0 ? 0 : 3;
 }
