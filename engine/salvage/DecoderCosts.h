@@ -74,4 +74,11 @@ inline constexpr std::uint32_t kSurpriseWarmUp = 64;
 inline constexpr double kSurpriseSlack = 3.0;
 inline constexpr double kSurpriseAlarm = 60.0;
 
+// What a decoding must save, for each gap it opens, on a track that reads
+// well formed to its End of Track, for the track not to stand as it is: a
+// reading out of step saves that over a few dozen events; music that only
+// reads alike shifted by a byte (pitch bends in running status) saves a few
+// bits here and there.
+inline constexpr double kWellFormedStands = 200.0;
+
 }  // namespace seqwright::salvage::costs

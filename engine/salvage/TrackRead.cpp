@@ -1,7 +1,9 @@
 #include "TrackRead.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "DecoderCosts.h"
 #include "SurpriseWatch.h"
@@ -113,6 +115,34 @@ class ModelSink final : public StepSink {
     EventModel model_;
 };
 
+// What the track costs read as it stands to its End of Track under model,
+// with its events written to out; nothing when it does not read so.
+std::optional<double> AsItStands(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
+                                 const EventModel& model, std::vector<std::uint8_t>& out,
+                                 TrackRead& read) {
+    const std::size_t start = out.size();
+    TrackWriter writer(bytes, bounds, out);
+    midi::ReadState state;
+    if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
+    double cost = 0;
+    for (std::size_t at = bounds.dataStart; at < bounds.limit;) {
+        const midi::ReadState before = state;
+        const auto event = midi::ReadEvent(bytes, at, bounds.limit, state);
+        if (!event) break;
+        const EventFeatures features = Describe(bytes, *event, before.runningStatus);
+        const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
+        cost += model.Cost(features, false, running && before.afterOther);
+        writer.Take({StepKind::Event, at, event->end, 0});
+        at = event->end;
+        if (event->kind == midi::EventKind::EndOfTrack) {
+            read = writer.Finish();
+            return cost;
+        }
+    }
+    out.resize(start);
+    return std::nullopt;
+}
+
 }  // namespace
 
 TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
@@ -120,6 +150,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     const std::size_t start = out.size();
     // Read as it stands, while it reads well formed and like itself.
     std::size_t failedAt = bounds.dataStart;
+    bool surprised = false;  // it reads well formed further
     {
         TrackWriter writer(bytes, bounds, out);
         SurpriseWatch watch;
@@ -139,6 +170,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             const EventFeatures features = Describe(bytes, *event, running);
             if (const auto since = watch.Watch(features, at)) {
                 at = *since;
+                surprised = true;
                 break;
             }
             writer.Take({StepKind::Event, at, event->end, 0});
@@ -165,8 +197,23 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
     TrackWriter writer(bytes, bounds, out);
-    DecodeTrack(bytes, from, bound, model, model.Restorable(costs::kRestorable), writer);
+    const Decoded decoded =
+        DecodeTrack(bytes, from, bound, model, model.Restorable(costs::kRestorable), writer);
     TrackRead read = writer.Finish();
+    if (surprised) {
+        // Music can change as much as a reading out of step: a track that
+        // reads well formed to its End of Track stands unless the decoding
+        // is much the cheaper for each gap it opens.
+        std::vector<std::uint8_t> whole;
+        TrackRead wholeRead;
+        const auto cost = AsItStands(bytes, bounds, model, whole, wholeRead);
+        const double gaps = static_cast<double>(std::max<std::size_t>(1, read.gaps.size()));
+        if (cost && *cost <= decoded.cost + costs::kWellFormedStands * gaps) {
+            out.resize(start);
+            out.insert(out.end(), whole.begin(), whole.end());
+            return wholeRead;
+        }
+    }
     if (!read.ownEnd && byClaim && bounds.claimedEnd < bounds.limit) {
         if (const auto next = FindTrackWithoutHeader(bytes, bounds.claimedEnd, bounds.limit, sequence)) {
             read.nextTrack = next->at;
