@@ -18,6 +18,10 @@ inline constexpr double kRepeatedByte = 0.5;
 // given up for one cheap reading less, and that a few bytes of damage that
 // happen to read as an event do not split one gap into two.
 inline constexpr double kGapOpen = 40.0;
+// Events resuming after damage: what they read as must be worth more than
+// the damage it would be, by this much, so that a few bytes of a spoilt
+// event that happen to read as a note are not taken for one.
+inline constexpr double kResume = 24.0;
 // Taking a status for events whose own status byte lay in the damage: it is
 // written into the copy though no byte of the input says it, so the events
 // under it must pay for it in how well they read.

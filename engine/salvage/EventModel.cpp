@@ -144,8 +144,12 @@ void EventModel::Fit() {
     for (std::uint32_t d = 0; d < kDeltaTable; ++d) {
         deltaCost_[d] = static_cast<float>(Bits(Mix(deltas_[d], deltaTotal_, DeltaPrior(d))));
     }
+    // A status the track never showed is likelier on a channel it uses.
+    std::array<double, 16> channels{};
+    for (std::size_t s = 0; s < statuses_.size(); ++s) channels[s & 0x0F] += statuses_[s];
     for (std::size_t s = 0; s < statuses_.size(); ++s) {
-        statusCost_[s] = Bits(Mix(statuses_[s], statusTotal_, 1.0 / 112.0));
+        const double onChannel = statusTotal_ > 0 ? channels[s & 0x0F] / statusTotal_ / 7.0 : 0.0;
+        statusCost_[s] = Bits(Mix(statuses_[s], statusTotal_, 0.5 * onChannel + 0.5 / 112.0));
     }
     for (std::size_t t = 0; t < data1_.size(); ++t) {
         for (std::size_t v = 0; v < 128; ++v) {
@@ -195,9 +199,9 @@ double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOth
 
 std::vector<std::uint8_t> EventModel::Restorable(std::size_t count) const {
     // A status is worth the events read under it, with running status:
-    // those of its type, shared among the channels by their status bytes. A
-    // channel's note-offs count for its note-ons too, which a lost status
-    // most often is.
+    // those of its type, shared among the channels by their status bytes.
+    // Every status byte of a channel counts for its note-on too, which a
+    // lost status most often is.
     std::array<double, 7> bytesOfType{};
     for (std::size_t s = 0; s < statuses_.size(); ++s) bytesOfType[s >> 4] += statuses_[s];
     std::array<double, 112> weight{};
@@ -205,7 +209,8 @@ std::vector<std::uint8_t> EventModel::Restorable(std::size_t count) const {
         if (statuses_[s] <= 0) continue;
         const std::size_t type = s >> 4;
         const double events = statuses_[s] / bytesOfType[type] * std::max(typeTotal_[type], statuses_[s]);
-        weight[type == 0 ? s + 0x10 : s] += events;
+        weight[s] += events;
+        if (type != 1) weight[0x10 + (s & 0x0F)] += events;
     }
     std::vector<std::uint8_t> order(statuses_.size());
     std::iota(order.begin(), order.end(), std::uint8_t{0});

@@ -183,8 +183,8 @@ class Decoder {
         if (const auto event = midi::ReadEvent(bytes_, p, bound_, state)) {
             const EventFeatures features = Describe(bytes_, *event, node.status);
             const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
-            const double cost =
-                node.cost + model_.Cost(features, false, running && node.afterOther);
+            const double cost = node.cost + (node.gap ? costs::kResume : 0.0) +
+                                model_.Cost(features, false, running && node.afterOther);
             switch (event->kind) {
                 case midi::EventKind::EndOfTrack:
                     if (cost < FinishedCost()) {
@@ -214,7 +214,7 @@ class Decoder {
                 if (!event) continue;
                 const EventFeatures features = Describe(bytes_, *event, status);
                 Relax(index, event->end, status, false, false, StepKind::Restored, status,
-                      node.cost + model_.Cost(features, true, false));
+                      node.cost + costs::kResume + model_.Cost(features, true, false));
             }
         }
         const bool repeated = p > 0 && bytes_[p] == bytes_[p - 1];

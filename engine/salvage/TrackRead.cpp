@@ -189,16 +189,22 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     // First under the music before the damage; then under the music of that
     // reading, all of it: a track's later music may be unlike its start.
     EventModel model = OwnModel(bytes, bounds, failedAt);
+    // A lost status is one of the track's own channels where it shows any.
+    auto restorable = [&](const EventModel& own) {
+        std::vector<std::uint8_t> statuses = own.Restorable(costs::kRestorable);
+        return statuses.empty() ? model.Restorable(costs::kRestorable) : statuses;
+    };
+    EventModel own = model;
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
     ModelSink learnt(bytes, bounds.restoredStatus);
-    DecodeTrack(bytes, from, bound, model, model.Restorable(costs::kRestorable), learnt);
-    model = learnt.Model();
+    DecodeTrack(bytes, from, bound, model, restorable(own), learnt);
+    own = learnt.Model();
+    model = own;
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
     TrackWriter writer(bytes, bounds, out);
-    const Decoded decoded =
-        DecodeTrack(bytes, from, bound, model, model.Restorable(costs::kRestorable), writer);
+    const Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer);
     TrackRead read = writer.Finish();
     if (surprised) {
         // Music can change as much as a reading out of step: a track that
@@ -226,10 +232,18 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
 std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes,
                                                       std::size_t from, std::size_t limit,
                                                       const EventModel& sequence) {
+    // First under the sequence's music; then under what that reading found,
+    // whose status bytes say which channel a lost status was on.
     EventModel model;
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
-    const std::vector<std::uint8_t> restorable = model.Restorable(costs::kRestorable);
+    ModelSink learnt(bytes, 0);
+    DecodeTrack(bytes, {from, 0, true}, limit, model, model.Restorable(costs::kRestorable), learnt);
+    std::vector<std::uint8_t> restorable = learnt.Model().Restorable(costs::kRestorable);
+    if (restorable.empty()) restorable = model.Restorable(costs::kRestorable);
+    model = learnt.Model();
+    model.AddScaled(sequence, costs::kSequenceWeight);
+    model.Fit();
     HeaderlessProbe probe;
     const Decoded decoded = DecodeTrack(bytes, {from, 0, true}, limit, model, restorable, probe);
     const bool whole = decoded.ended && decoded.end == limit;
