@@ -32,8 +32,12 @@ inline constexpr double kRunningAfterOther = 2.0;
 // A system byte amid a track's events (real time or common): no file should
 // hold one, but a sequencer's stray byte is left out, not taken for damage.
 inline constexpr double kStrayByte = 9.0;
-// An End of Track: one per track, whatever the track holds.
-inline constexpr double kEndOfTrack = 2.0;
+// An End of Track: one per track, whatever the track holds; three bytes
+// that damage seldom makes.
+inline constexpr double kEndOfTrack = 0.0;
+// Zero bytes in a row at an event's start that no music holds (null notes
+// at no time): what a wiped sector leaves. No event starts there.
+inline constexpr std::size_t kZeroRun = 8;
 // A byte of a meta or sysex event's data: printable text as music files hold
 // it, anything else a little cheaper than damage, so that a long sysex event
 // of the track's own is never skipped; damage seldom reads as one, whose
@@ -74,7 +78,11 @@ inline constexpr std::size_t kDistrusted = 16;
 // event costs its excess over the mean less this slack, and a sum of such
 // excess this high (a dozen events each 5 bits dearer than the track's
 // own) raises the alarm.
-inline constexpr std::uint32_t kSurpriseWarmUp = 64;
+inline constexpr std::size_t kSurpriseWarmUp = 64;
+// Fewer where the sequence's other tracks tell what music to expect, worth
+// this many events at first.
+inline constexpr std::size_t kSurpriseWarmUpInSequence = 64;
+inline constexpr double kSurpriseSequenceWeight = 32.0;
 inline constexpr double kSurpriseSlack = 3.0;
 inline constexpr double kSurpriseAlarm = 60.0;
 

@@ -43,6 +43,20 @@ double MetaPrior(std::uint8_t type) {
     }
 }
 
+// Any track: channel messages with and without their status byte alike,
+// meta events now and then, sysex rarely.
+constexpr std::array<double, 4> kKindPrior{0.45, 0.45, 0.09, 0.01};
+
+// log2 to within a few hundredths, without a call: the exponent of a float
+// and a second-order fit of its mantissa.
+double FastBits(double p) {
+    const float value = static_cast<float>(p);
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
+    const float mantissa = std::bit_cast<float>((bits & 0x007FFFFF) | 0x3F800000);
+    return -(exponent + (-0.34484843f * mantissa + 2.02466578f) * mantissa - 1.65871759f);
+}
+
 double DataCost(std::span<const std::uint8_t> data) {
     double cost = 0;
     for (const std::uint8_t byte : data) {
@@ -82,13 +96,33 @@ EventFeatures Describe(std::span<const std::uint8_t> bytes, const midi::Event& e
     return features;
 }
 
+EventModel::Kind EventModel::KindOf(const EventFeatures& event) {
+    using midi::EventKind;
+    return event.kind == EventKind::Meta    ? kMeta
+           : event.kind == EventKind::SysEx ? kSysEx
+           : event.ownStatus                ? kOwnStatus
+                                            : kRunning;
+}
+
+double EventModel::QuickCost(const EventFeatures& event) const {
+    const double delta = event.delta < kDeltaTable ? deltas_[event.delta] : 0.0;
+    double cost = FastBits(Mix(delta, deltaTotal_, DeltaPrior(event.delta)));
+    const Kind kind = KindOf(event);
+    cost += FastBits(Mix(kinds_[kind], kindTotal_, kKindPrior[kind]));
+    if (event.kind != midi::EventKind::Channel) return cost;
+    if (event.ownStatus) cost += FastBits(Mix(statuses_[event.status - 0x80], statusTotal_, 1.0 / 112));
+    const int type = TypeOf(event.status);
+    cost += FastBits(Mix(data1_[type][event.data1], typeTotal_[type], 1.0 / 128));
+    if (midi::DataBytesOf(event.status) == 2) {
+        cost += FastBits(Mix(data2_[type][event.data2], typeTotal_[type], 1.0 / 128));
+    }
+    return cost;
+}
+
 void EventModel::Add(const EventFeatures& event, double weight) {
     using midi::EventKind;
     if (event.kind == EventKind::EndOfTrack || event.kind == EventKind::Stray) return;
-    const Kind kind = event.kind == EventKind::Meta    ? kMeta
-                      : event.kind == EventKind::SysEx ? kSysEx
-                      : event.ownStatus                ? kOwnStatus
-                                                       : kRunning;
+    const Kind kind = KindOf(event);
     kinds_[kind] += weight;
     kindTotal_ += weight;
     if (event.delta < kDeltaTable) {
@@ -135,11 +169,8 @@ void EventModel::AddScaled(const EventModel& other, double events) {
 }
 
 void EventModel::Fit() {
-    // Any track: channel messages with and without their status byte alike,
-    // meta events now and then, sysex rarely.
-    const std::array<double, kKinds> kindPrior{0.45, 0.45, 0.09, 0.01};
     for (std::size_t k = 0; k < kKinds; ++k) {
-        kindCost_[k] = Bits(Mix(kinds_[k], kindTotal_, kindPrior[k]));
+        kindCost_[k] = Bits(Mix(kinds_[k], kindTotal_, kKindPrior[k]));
     }
     for (std::uint32_t d = 0; d < kDeltaTable; ++d) {
         deltaCost_[d] = static_cast<float>(Bits(Mix(deltas_[d], deltaTotal_, DeltaPrior(d))));

@@ -42,6 +42,11 @@ class EventModel {
     // Makes the cost tables from the counts; call before Cost.
     void Fit();
 
+    // What the event costs under the counts as they stand, without Fit, to
+    // within a few hundredths of a bit: for watching every event of a track
+    // read as it stands.
+    double QuickCost(const EventFeatures& event) const;
+
     // restored: its status was lost and is taken; afterOther: it runs on a
     // status after a meta or sysex event.
     double Cost(const EventFeatures& event, bool restored, bool afterOther) const;
@@ -53,6 +58,7 @@ class EventModel {
   private:
     static constexpr std::size_t kDeltaTable = 4096;
     enum Kind { kOwnStatus, kRunning, kMeta, kSysEx, kKinds };
+    static Kind KindOf(const EventFeatures& event);
     static int TypeOf(std::uint8_t status) { return (status >> 4) - 8; }
 
     double DeltaCost(std::uint32_t delta) const;

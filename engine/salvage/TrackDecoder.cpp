@@ -167,6 +167,14 @@ class Decoder {
         if (final_ == kNone || At(index).cost < At(final_).cost) final_ = index;
     }
 
+    bool ZeroRunAt(std::size_t p) const {
+        if (bound_ - p < costs::kZeroRun) return false;
+        for (std::size_t i = 0; i < costs::kZeroRun; ++i) {
+            if (bytes_[p + i] != 0) return false;
+        }
+        return true;
+    }
+
     // Where the delta time at p ends and its event's first byte is a data
     // byte: an event that may run under a status whose byte was lost.
     bool DataFirst(std::size_t p) const {
@@ -180,10 +188,14 @@ class Decoder {
         processed_ = p;
         const Node node = At(index);
         midi::ReadState state{node.status, node.afterOther, 0};
-        if (const auto event = midi::ReadEvent(bytes_, p, bound_, state)) {
+        // Runs of zero bytes, what a wiped sector leaves, are never events.
+        const bool zeros = ZeroRunAt(p);
+        if (const auto event = zeros ? std::nullopt : midi::ReadEvent(bytes_, p, bound_, state)) {
             const EventFeatures features = Describe(bytes_, *event, node.status);
             const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
-            const double cost = node.cost + (node.gap ? costs::kResume : 0.0) +
+            // An End of Track is no music that could be invented.
+            const bool resumes = node.gap && event->kind != midi::EventKind::EndOfTrack;
+            const double cost = node.cost + (resumes ? costs::kResume : 0.0) +
                                 model_.Cost(features, false, running && node.afterOther);
             switch (event->kind) {
                 case midi::EventKind::EndOfTrack:
@@ -206,7 +218,7 @@ class Decoder {
                           event->kind != midi::EventKind::Channel, StepKind::Event, 0, cost);
             }
         }
-        if (node.gap && DataFirst(p)) {
+        if (node.gap && !zeros && DataFirst(p)) {
             for (const std::uint8_t status : restorable_) {
                 if (status == node.status) continue;
                 midi::ReadState restored{status, false, 0};

@@ -14,13 +14,10 @@ namespace seqwright::salvage {
 
 namespace {
 
-// Zero bytes in a row at an event's start that no music holds (null notes at
-// no time): what a wiped sector leaves. Strict reading stops there.
-constexpr std::size_t kZeroRun = 8;
-
+// Strict reading stops at a run of zeros too.
 bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
-    if (bound - at < kZeroRun) return false;
-    for (std::size_t i = 0; i < kZeroRun; ++i) {
+    if (bound - at < costs::kZeroRun) return false;
+    for (std::size_t i = 0; i < costs::kZeroRun; ++i) {
         if (bytes[at + i] != 0) return false;
     }
     return true;
@@ -153,7 +150,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     bool surprised = false;  // it reads well formed further
     {
         TrackWriter writer(bytes, bounds, out);
-        SurpriseWatch watch;
+        SurpriseWatch watch(sequence);
         EventModel own;
         midi::ReadState state;
         if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
