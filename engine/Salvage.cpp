@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "ByteWork.h"
@@ -60,6 +61,20 @@ bool LooksLikeTrackId(std::span<const std::uint8_t> bytes, std::size_t at) {
     return same == 3;
 }
 
+// Whether the 4 bytes at `at` are the id of a header or trailer chunk.
+bool IsOtherKnownId(std::span<const std::uint8_t> bytes, std::size_t at) {
+    const std::string_view id(reinterpret_cast<const char*>(bytes.data() + at), 4);
+    return id == kHeaderId || id == kTrailerId;
+}
+
+// Whether the chunk at `at` can be a track whose id alone was spoilt: a
+// header or trailer chunk is none, and a track holds at least its End of
+// Track (zeros read as chunks of no length).
+bool CanBeSpoiltTrack(std::span<const std::uint8_t> bytes, std::size_t at) {
+    if (IsOtherKnownId(bytes, at)) return false;
+    return ByteWork::ReadUint32(bytes, at + 4) >= sizeof kEndOfTrack;
+}
+
 // The chunks from `at` on whose lengths each end one where the next begins,
 // the last exactly at `next`: track chunks whose ids were spoilt, one after
 // another. Empty when the lengths do not lead there.
@@ -68,6 +83,7 @@ std::vector<std::size_t> ChainTo(std::span<const std::uint8_t> bytes, std::size_
     std::vector<std::size_t> chain;
     std::uint64_t place = at;
     while (place + kChunkHeader <= next && chain.size() < kChainAtMost) {
+        if (!CanBeSpoiltTrack(bytes, static_cast<std::size_t>(place))) return {};
         chain.push_back(static_cast<std::size_t>(place));
         place = ClaimedEnd(bytes, static_cast<std::size_t>(place));
     }

@@ -341,6 +341,24 @@ std::vector<PlayableCase> PlayableCases() {
         cases.push_back({"a length too long over a smashed id", Between(second), intact,
                          "tracks 17; corrected 9; recovered 10"});
     }
+    {
+        // Zeros read as chunks of no length, one after another, end exactly
+        // at the next track: still no tracks.
+        const std::size_t fifth = TrackOffset(kSecond, 4);
+        Bytes second = intact;
+        second.insert(second.begin() + static_cast<std::ptrdiff_t>(fifth), 64, 0);
+        cases.push_back({"zeros between tracks", Between(second), intact, "tracks 17; foreign 64"});
+    }
+    {
+        // The last track's length runs over the trailer to the file's end:
+        // the trailer is no track.
+        Bytes second = intact;
+        const Bytes trailer = Trailer();
+        PutLength(second, TrackOffset(kSecond, 16) + 4,
+                  static_cast<std::uint32_t>(kSecond.tracks[16].data.size() + trailer.size()));
+        cases.push_back({"a trailer inside a track's length", Cat({kFirst.Joined(), second, trailer}),
+                         intact, "tracks 17; corrected 17; foreign " + std::to_string(trailer.size())});
+    }
     return cases;
 }
 
