@@ -91,16 +91,59 @@ std::vector<std::size_t> ChainTo(std::span<const std::uint8_t> bytes, std::size_
     return chain;
 }
 
+// Where the events of the track chunk at `track` end by its End of Track,
+// read well formed from its data up to `bound`, when one of them holds the
+// byte at `inside`; none otherwise.
+std::optional<std::size_t> EndOverPlace(std::span<const std::uint8_t> bytes, std::size_t track,
+                                        std::size_t inside, std::size_t bound) {
+    midi::ReadState state;
+    bool over = false;
+    for (std::size_t at = track + kChunkHeader; at < bound;) {
+        const std::optional<midi::Event> event = midi::ReadEvent(bytes, at, bound, state);
+        if (!event) return std::nullopt;
+        over = over || (at < inside && inside < event->end);
+        if (event->kind == midi::EventKind::EndOfTrack) {
+            return over ? std::optional<std::size_t>(event->end) : std::nullopt;
+        }
+        at = event->end;
+    }
+    return std::nullopt;
+}
+
+// A chunk met where a track's length too short led, that lies inside one of
+// that track's events (the letters "MTrk" in its text): no track, when the
+// track's events read well formed over it to an End of Track before the
+// next chunk met. The others, each with where its claim ends.
+std::vector<std::pair<std::size_t, std::uint64_t>> TracksMet(std::span<const std::uint8_t> bytes,
+                                                             const std::vector<std::size_t>& found,
+                                                             bool startsWithHeader) {
+    std::vector<std::pair<std::size_t, std::uint64_t>> met;
+    met.reserve(found.size());
+    for (std::size_t f = 0; f < found.size(); ++f) {
+        if (!met.empty() && (met.back().first != 0 || !startsWithHeader) &&
+            ClaimedEnd(bytes, met.back().first) == found[f]) {
+            const std::size_t bound = f + 1 < found.size() ? found[f + 1] : bytes.size();
+            if (const auto end = EndOverPlace(bytes, met.back().first, found[f], bound)) {
+                met.back().second = std::max<std::uint64_t>(met.back().second, *end);
+                continue;
+            }
+        }
+        met.emplace_back(found[f], ClaimedEnd(bytes, found[f]));
+    }
+    return met;
+}
+
 // The track chunks in order, with those recovered from a spoilt id: a place
 // where the walk found no known id is a track chunk when its length ends it
 // exactly at the next chunk the walk found (or the sequence's end), or at
 // one whose length does (and so on), and it lies inside no chunk before it.
 std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const SequenceLayout& layout) {
     const std::size_t size = bytes.size();
-    std::vector<std::size_t> found;
-    found.reserve(layout.tracks.size() + 1);
-    if (layout.startsWithHeader) found.push_back(0);
-    for (const std::int32_t track : layout.tracks) found.push_back(static_cast<std::size_t>(track));
+    std::vector<std::size_t> walked;
+    walked.reserve(layout.tracks.size() + 1);
+    if (layout.startsWithHeader) walked.push_back(0);
+    for (const std::int32_t track : layout.tracks) walked.push_back(static_cast<std::size_t>(track));
+    const auto met = TracksMet(bytes, walked, layout.startsWithHeader);
 
     std::vector<std::size_t> candidates;
     for (const std::int32_t place : layout.unknownIds) {
@@ -121,20 +164,20 @@ std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const Sequen
     std::uint64_t claimedUpTo = 0;
     std::size_t f = 0;
     for (const std::size_t candidate : candidates) {
-        for (; f < found.size() && found[f] < candidate; ++f) {
-            if (found[f] != 0 || !layout.startsWithHeader) places.push_back({found[f], false});
-            claimedUpTo = std::max(claimedUpTo, ClaimedEnd(bytes, found[f]));
+        for (; f < met.size() && met[f].first < candidate; ++f) {
+            if (met[f].first != 0 || !layout.startsWithHeader) places.push_back({met[f].first, false});
+            claimedUpTo = std::max(claimedUpTo, met[f].second);
         }
-        if (f < found.size() && found[f] == candidate) continue;
-        const std::size_t next = f < found.size() ? found[f] : size;
+        if (f < met.size() && met[f].first == candidate) continue;
+        const std::size_t next = f < met.size() ? met[f].first : size;
         if (candidate < claimedUpTo) continue;
         const std::vector<std::size_t> chain = ChainTo(bytes, candidate, next);
         if (chain.empty()) continue;
         for (const std::size_t place : chain) places.push_back({place, true});
         claimedUpTo = next;
     }
-    for (; f < found.size(); ++f) {
-        if (found[f] != 0 || !layout.startsWithHeader) places.push_back({found[f], false});
+    for (; f < met.size(); ++f) {
+        if (met[f].first != 0 || !layout.startsWithHeader) places.push_back({met[f].first, false});
     }
     return places;
 }

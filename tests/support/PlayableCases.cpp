@@ -359,6 +359,21 @@ std::vector<PlayableCase> PlayableCases() {
         cases.push_back({"a trailer inside a track's length", Cat({kFirst.Joined(), second, trailer}),
                          intact, "tracks 17; corrected 17; foreign " + std::to_string(trailer.size())});
     }
+    {
+        // A length too short ends on the letters "MTrk" of the track's own
+        // name: the walk takes them for a track chunk.
+        MidiSequence named = kSecond;
+        MidiTrackData& track = named.tracks[8];
+        const Bytes name = {0x00, 0xFF, 0x03, 0x0A, 'M', 'T', 'r', 'k', ' ', 'n', 'a', 'm', 'e', 's'};
+        const std::size_t oldName = track.eventEnds[0];
+        track.data.erase(track.data.begin(), track.data.begin() + static_cast<std::ptrdiff_t>(oldName));
+        track.data.insert(track.data.begin(), name.begin(), name.end());
+        const Bytes whole = named.Joined();
+        Bytes second = whole;
+        PutLength(second, ninth + 4, 4);
+        cases.push_back({"a length too short onto MTrk in the track's name", Between(second), whole,
+                         "tracks 17; corrected 9"});
+    }
     return cases;
 }
 
