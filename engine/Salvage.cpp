@@ -256,10 +256,23 @@ void RestoreTime(Bytes& out, std::vector<Written>& written, SalvageAccount& acco
     out = std::move(restored);
 }
 
-}  // namespace
+// Where a header chunk whose id alone is spoilt (3 of its 4 bytes stand)
+// lies before the first track chunk met, its length ending it exactly there
+// with at least the 6 bytes of its fields; none when no such chunk is there.
+std::optional<std::size_t> SpoiltHeaderBefore(std::span<const std::uint8_t> bytes,
+                                              std::size_t firstTrack) {
+    for (std::size_t at = 0; at + kChunkHeader + kHeaderData <= firstTrack; ++at) {
+        int same = 0;
+        for (std::size_t i = 0; i < kHeaderId.size(); ++i) {
+            same += bytes[at + i] == static_cast<std::uint8_t>(kHeaderId[i]);
+        }
+        if (same == 3 && ClaimedEnd(bytes, at) == firstTrack) return at;
+    }
+    return std::nullopt;
+}
 
-SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
-                                 const SequenceLayout& layout, std::int32_t inputOffset) {
+SalvagedSequence SalvageFrom(std::span<const std::uint8_t> sequence, const SequenceLayout& layout,
+                             std::int32_t inputOffset) {
     const std::size_t size = sequence.size();
     std::vector<Place> places = TrackPlaces(sequence, layout);
     SalvagedSequence result;
@@ -282,6 +295,7 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
     } else {
         account.headerMissing = true;
     }
+    account.headerOffset = inputOffset;
     account.originalFormat = static_cast<std::int32_t>(originalFormat);
     if (division == 0) {
         division = kDefaultDivision;
@@ -434,6 +448,28 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
     PutBigEndian(out, formatAt + 2, static_cast<std::uint32_t>(written), 2);
     PutBigEndian(out, formatAt + 4, division, 2);
     return result;
+}
+
+}  // namespace
+
+SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
+                                 const SequenceLayout& layout, std::int32_t inputOffset) {
+    const auto header = layout.startsWithHeader || layout.tracks.empty()
+                            ? std::nullopt
+                            : SpoiltHeaderBefore(sequence, static_cast<std::size_t>(layout.tracks.front()));
+    if (!header) return SalvageFrom(sequence, layout, inputOffset);
+    // The sequence starts at its header: the bytes before it are foreign,
+    // and lie in no sequence (they open the file).
+    const auto at = static_cast<std::int32_t>(*header);
+    SequenceLayout fromHeader;
+    fromHeader.tracks.reserve(layout.tracks.size());
+    for (const std::int32_t track : layout.tracks) fromHeader.tracks.push_back(track - at);
+    for (const std::int32_t place : layout.unknownIds) {
+        if (place > at) fromHeader.unknownIds.push_back(place - at);
+    }
+    SalvagedSequence salvaged = SalvageFrom(sequence.subspan(*header), fromHeader, inputOffset + at);
+    salvaged.account.headerIdRecovered = true;
+    return salvaged;
 }
 
 }  // namespace seqwright

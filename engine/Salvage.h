@@ -62,6 +62,10 @@ struct SalvageAccount {
     // Every track written, in order: the copy's track n is tracks[n - 1].
     std::vector<TrackSalvage> tracks;
     bool headerMissing = false;     // the bytes had no header chunk of their own
+    // Its id was spoilt (the walk met no header chunk): found where its
+    // length ends it exactly at the first track chunk, and its fields used.
+    bool headerIdRecovered = false;
+    std::int32_t headerOffset = 0;  // of the header chunk in the input, when there is one
     bool headerCut = false;         // its header chunk held fewer than 6 data bytes
     bool divisionReplaced = false;  // a division of 0 (or none) became 96
     bool formatReplaced = false;    // the original format did not fit the tracks

@@ -28,6 +28,7 @@ std::string Summary(const SalvageAccount& account) {
     std::string summary =
         account.HeaderOnly() ? "header only" : "tracks " + std::to_string(account.tracks.size());
     if (account.headerMissing) summary += "; header missing";
+    if (account.headerIdRecovered) summary += "; header id recovered at " + std::to_string(account.headerOffset);
     if (account.headerCut) summary += "; header cut";
     if (account.divisionReplaced && !account.headerMissing && !account.headerCut)
         summary += "; division replaced";
@@ -279,6 +280,28 @@ TEST(PlayableCopy, AWipedStartOfTheFileLeavesTheRestOfItsTrackToSequenceZero) {
     const Bytes raw = test::ReadBytes(folder.PathOf("smf_0.mid"));
     EXPECT_TRUE(std::equal(raw.begin(), raw.end(),
                            image.begin() + static_cast<std::ptrdiff_t>(ninth + sequence.TrackChunk(8).size())));
+}
+
+TEST(PlayableCopy, AHeaderWhoseIdIsSpoiltAtTheFileStartGivesItsFields) {
+    // The walk meets no header chunk: the tracks are sequence 0.
+    const test::MidiSequence first = test::RealSequence(17, 1, 480);
+    for (const char* id : {"MThe", "mThd"}) {
+        Bytes image = Cat({first.Joined(), test::RealSequence(17, 2).Joined(), test::Trailer()});
+        std::copy_n(id, 4, image.begin());
+        test::TempFolder folder;
+        PlayableRun run;
+        RunPlayable(folder.Write("a.mfb", image), run);
+        ASSERT_TRUE(run.result.ok) << run.result.error.text;
+        ASSERT_EQ(run.log.accounts.count(0), 1u) << id;
+        EXPECT_EQ(Summary(run.log.accounts[0]), "tracks 17; header id recovered at 0") << id;
+        EXPECT_EQ(run.log.accounts[0].division, 480) << id;
+        EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_0 playable.mid")), first.Joined()) << id;
+        // The sequence file still starts at the first track chunk.
+        const Bytes raw = test::ReadBytes(folder.PathOf("smf_0.mid"));
+        EXPECT_EQ(raw, Bytes(image.begin() + static_cast<std::ptrdiff_t>(first.header.size()),
+                             image.begin() + static_cast<std::ptrdiff_t>(first.Joined().size())))
+            << id;
+    }
 }
 
 TEST(PlayableCopy, IntactSequenceComesOutByteForByte) {
