@@ -99,6 +99,7 @@ Json PlayableJson(const PlayableCopy& copy) {
     entry["foreign_bytes"] = account.foreignBytes;
     entry["cut_bytes"] = account.cutBytes;
     entry["tracks_left_out"] = account.tracksLeftOut;
+    entry["sequences_apart"] = account.sequencesApart;
     entry["tracks"] = Json::array();
     for (const TrackSalvage& track : account.tracks) {
         Json gaps = Json::array();

@@ -73,6 +73,10 @@ std::string PlayableSummary(const SalvageAccount& account) {
     if (account.foreignBytes > 0) {
         parts.push_back(Counted(account.foreignBytes, "foreign byte", "foreign bytes") + " left out");
     }
+    for (const std::int32_t at : account.sequencesApart) {
+        parts.push_back("a whole sequence inside a track's length at offset " + std::to_string(at) +
+                        ", in a copy of its own");
+    }
     if (account.tracksLeftOut > 0) {
         parts.push_back(Counted(account.tracksLeftOut, "further track", "further tracks") +
                         " left out: a playable copy holds at most 32767");

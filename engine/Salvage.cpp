@@ -182,6 +182,46 @@ std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const Sequen
     return places;
 }
 
+// A whole sequence that lies inside a track's length: its header chunk's
+// offset, its end and its track chunks.
+struct SequenceWithin {
+    std::size_t start;
+    std::size_t end;
+    std::vector<std::int32_t> tracks;  // from start
+};
+
+bool IdIs(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view id) {
+    return at + id.size() <= bytes.size() &&
+           std::equal(id.begin(), id.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The sequences from the first header chunk in [from, limit) on, when their
+// chunks' lengths lead from it exactly to limit, each chunk a header or a
+// track chunk (one with a spoilt id too); empty otherwise.
+std::vector<SequenceWithin> SequencesWithin(std::span<const std::uint8_t> bytes, std::size_t from,
+                                            std::size_t limit) {
+    const auto last = bytes.begin() + static_cast<std::ptrdiff_t>(limit);
+    const auto header = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), last,
+                                    kHeaderId.begin(), kHeaderId.end());
+    if (header == last) return {};
+    std::vector<SequenceWithin> within;
+    std::uint64_t place = static_cast<std::size_t>(header - bytes.begin());
+    while (place + kChunkHeader <= limit) {
+        const auto at = static_cast<std::size_t>(place);
+        if (IdIs(bytes, at, kHeaderId)) {
+            if (!within.empty()) within.back().end = at;
+            within.push_back({at, limit, {}});
+        } else if (IdIs(bytes, at, kTrackId)) {
+            within.back().tracks.push_back(static_cast<std::int32_t>(at - within.back().start));
+        } else if (!LooksLikeTrackId(bytes, at) || !CanBeSpoiltTrack(bytes, at)) {
+            return {};
+        }
+        place = ClaimedEnd(bytes, at);
+    }
+    if (place != limit) within.clear();
+    return within;
+}
+
 // Where a track's delta time was written, and what to write there instead.
 struct DeltaPatch {
     std::size_t at;
@@ -271,8 +311,12 @@ std::optional<std::size_t> SpoiltHeaderBefore(std::span<const std::uint8_t> byte
     return std::nullopt;
 }
 
+// Sequences inside sequences are looked for this deep at most: it bounds
+// the work (and the stack) on bytes built to nest them.
+constexpr int kApartDepthAtMost = 8;
+
 SalvagedSequence SalvageFrom(std::span<const std::uint8_t> sequence, const SequenceLayout& layout,
-                             std::int32_t inputOffset) {
+                             std::int32_t inputOffset, int depth = 0) {
     const std::size_t size = sequence.size();
     std::vector<Place> places = TrackPlaces(sequence, layout);
     SalvagedSequence result;
@@ -392,7 +436,27 @@ SalvagedSequence SalvageFrom(std::span<const std::uint8_t> sequence, const Seque
         // its length wrong, may be followed by track chunks whose ids were
         // spoilt too: the walk stepped over them.
         std::size_t nextPlace = limit;
-        if (read.ownEnd && !read.nextTrack && read.keptEnd < limit) {
+        // Whole sequences may lie there too (a length over them): never
+        // this sequence's tracks, each a copy of its own.
+        const std::vector<SequenceWithin> within =
+            read.ownEnd && !read.nextTrack && read.keptEnd < limit && depth < kApartDepthAtMost
+                ? SequencesWithin(sequence, read.keptEnd, limit)
+                : std::vector<SequenceWithin>{};
+        for (const SequenceWithin& apart : within) {
+            SequenceLayout inner;
+            inner.tracks = apart.tracks;
+            const auto at = inputOffset + static_cast<std::int32_t>(apart.start);
+            SalvagedSequence copy =
+                SalvageFrom(sequence.subspan(apart.start, apart.end - apart.start), inner, at, depth + 1);
+            account.sequencesApart.push_back(at);
+            std::vector<SalvagedSequence> further = std::move(copy.apart);
+            copy.apart.clear();
+            result.apart.push_back(std::move(copy));
+            for (SalvagedSequence& more : further) result.apart.push_back(std::move(more));
+        }
+        if (!within.empty()) {
+            nextPlace = within.front().start;
+        } else if (read.ownEnd && !read.nextTrack && read.keptEnd < limit) {
             const std::vector<std::size_t> chain = ChainTo(sequence, read.keptEnd, limit);
             if (!chain.empty()) nextPlace = chain.front();
             for (std::size_t c = 0; c < chain.size(); ++c) {

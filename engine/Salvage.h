@@ -77,6 +77,9 @@ struct SalvageAccount {
     std::int32_t cutBytes = 0;
     // Track chunks beyond the 32767 a copy holds (readers count them signed).
     std::int32_t tracksLeftOut = 0;
+    // Input offsets of the header chunks of whole sequences that lay past a
+    // track's End of Track, inside its length: each is a copy of its own.
+    std::vector<std::int32_t> sequencesApart;
 
     bool HeaderOnly() const { return tracks.empty(); }
 };
@@ -84,6 +87,8 @@ struct SalvageAccount {
 struct SalvagedSequence {
     std::vector<std::uint8_t> bytes;
     SalvageAccount account;
+    // The sequences of account.sequencesApart (and any inside them), in order.
+    std::vector<SalvagedSequence> apart;
 };
 
 inline constexpr std::uint16_t kDefaultDivision = 96;

@@ -144,6 +144,13 @@ TEST(PlayableLine, SaysWhatTheCopyHolds) {
     }
     {
         SalvageAccount a;
+        a.tracks = tracks(17);
+        a.sequencesApart = {3056};
+        cases.push_back({a, "17 tracks; a whole sequence inside a track's length at offset 3056, in a "
+                            "copy of its own."});
+    }
+    {
+        SalvageAccount a;
         cases.push_back({a, "the header alone, no track."});
     }
     {

@@ -401,7 +401,7 @@ TEST_F(ReportTest, PlayableCopyAccountUnderItsSequence) {
     json expected = json::parse(R"([{
         "format": 1, "division": 96, "original_format": 1, "format_replaced": false,
         "division_replaced": false, "header_missing": false, "header_cut": false,
-        "header_id_recovered": false, "header_offset": 394, "foreign_bytes": 37, "cut_bytes": 13, "tracks_left_out": 0,
+        "header_id_recovered": false, "header_offset": 394, "foreign_bytes": 37, "cut_bytes": 13, "tracks_left_out": 0, "sequences_apart": [],
         "tracks": [
             {"offset": 408, "events": 0, "id_recovered": false, "length_corrected": false,
              "cut_at": 416, "gaps": [], "header_wiped": false, "time_restored": false,

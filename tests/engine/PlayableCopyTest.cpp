@@ -51,6 +51,7 @@ std::string Summary(const SalvageAccount& account) {
             summary += "; statuses " + number + ": " + std::to_string(track.statusesWritten);
     }
     if (account.foreignBytes > 0) summary += "; foreign " + std::to_string(account.foreignBytes);
+    for (const std::int32_t at : account.sequencesApart) summary += "; sequence apart at " + std::to_string(at);
     return summary;
 }
 
@@ -66,8 +67,10 @@ class FileLog final : public RunObserver {
     void OnPlayableCopy(std::int32_t number, const std::string& path,
                         const SalvageAccount& account) override {
         calls.push_back("copy " + std::to_string(number));
-        accounts[number] = account;
-        paths[number] = path;
+        // The sequence's own copy comes first, those of sequences inside it after.
+        accounts.emplace(number, account);
+        paths.emplace(number, path);
+        copies[number].push_back(path);
     }
     void OnSequence(const SequenceSettled& settled) override {
         calls.push_back("settled " + std::to_string(settled.number));
@@ -76,6 +79,7 @@ class FileLog final : public RunObserver {
     std::vector<std::string> calls;
     std::map<std::int32_t, SalvageAccount> accounts;
     std::map<std::int32_t, std::string> paths;
+    std::map<std::int32_t, std::vector<std::string>> copies;  // every copy's path
 };
 
 struct PlayableRun {
@@ -206,6 +210,12 @@ TEST_P(DamageKinds, CopyHoldsWhatTheDamageLeft) {
         EXPECT_EQ(Summary(run.log.accounts[2]), damage.account);
     }
     EXPECT_EQ(run.log.paths[2], folder.PathOf("smf_2 playable.mid"));
+    ASSERT_EQ(run.log.copies[2].size(), damage.apart.size() + 1);
+    for (std::size_t part = 0; part < damage.apart.size(); ++part) {
+        const std::string name = "smf_2." + std::to_string(part + 1) + " playable.mid";
+        EXPECT_EQ(run.log.copies[2][part + 1], folder.PathOf(name));
+        EXPECT_EQ(test::ReadBytes(folder.PathOf(name)), damage.apart[part]) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayableCopy, DamageKinds, ::testing::ValuesIn(test::PlayableCases()),
@@ -233,6 +243,13 @@ TEST(PlayableCopy, SequenceFilesAndFixedStayAsWithoutCopies) {
                 << damage.name << ": " << name;
             if (name.starts_with("smf_")) {
                 expected.push_back(name.substr(0, name.size() - 4) + " playable.mid");
+            }
+        }
+        // Copies of sequences inside a sequence's bytes.
+        for (const auto& [number, paths] : run.log.copies) {
+            for (std::size_t part = 1; part < paths.size(); ++part) {
+                expected.push_back("smf_" + std::to_string(number) + "." + std::to_string(part) +
+                                   " playable.mid");
             }
         }
         std::sort(expected.begin(), expected.end());

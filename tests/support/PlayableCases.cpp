@@ -360,6 +360,17 @@ std::vector<PlayableCase> PlayableCases() {
                          intact, "tracks 17; corrected 17; foreign " + std::to_string(trailer.size())});
     }
     {
+        // The last track's length runs over the whole of sequence 3: its
+        // tracks are not sequence 2's.
+        Bytes second = intact;
+        const Bytes third = kThird.Joined();
+        PutLength(second, TrackOffset(kSecond, 16) + 4,
+                  static_cast<std::uint32_t>(kSecond.tracks[16].data.size() + third.size()));
+        cases.push_back({"a length over a whole sequence", Between(second), intact,
+                         "tracks 17; corrected 17; sequence apart at " + At(intact.size())});
+        cases.back().apart = {third};
+    }
+    {
         // A length too short ends on the letters "MTrk" of the track's own
         // name: the walk takes them for a track chunk.
         MidiSequence named = kSecond;
