@@ -92,8 +92,9 @@ std::vector<std::size_t> ChainTo(std::span<const std::uint8_t> bytes, std::size_
 }
 
 // Where the events of the track chunk at `track` end by its End of Track,
-// read well formed from its data up to `bound`, when one of them holds the
-// byte at `inside`; none otherwise.
+// read well formed from its data up to `bound`, when one of them (a meta or
+// sysex event: no other is as long) holds the whole chunk header at
+// `inside`; none otherwise.
 std::optional<std::size_t> EndOverPlace(std::span<const std::uint8_t> bytes, std::size_t track,
                                         std::size_t inside, std::size_t bound) {
     midi::ReadState state;
@@ -101,7 +102,7 @@ std::optional<std::size_t> EndOverPlace(std::span<const std::uint8_t> bytes, std
     for (std::size_t at = track + kChunkHeader; at < bound;) {
         const std::optional<midi::Event> event = midi::ReadEvent(bytes, at, bound, state);
         if (!event) return std::nullopt;
-        over = over || (at < inside && inside < event->end);
+        over = over || (at < inside && inside + kChunkHeader <= event->end);
         if (event->kind == midi::EventKind::EndOfTrack) {
             return over ? std::optional<std::size_t>(event->end) : std::nullopt;
         }
@@ -119,9 +120,14 @@ std::vector<std::pair<std::size_t, std::uint64_t>> TracksMet(std::span<const std
                                                              bool startsWithHeader) {
     std::vector<std::pair<std::size_t, std::uint64_t>> met;
     met.reserve(found.size());
+    // A length that ends its track with an End of Track is no length too
+    // short: its events are not read here.
+    const auto endsTrack = [bytes](std::size_t at) {
+        return at >= 3 && bytes[at - 3] == 0xFF && bytes[at - 2] == 0x2F && bytes[at - 1] == 0x00;
+    };
     for (std::size_t f = 0; f < found.size(); ++f) {
         if (!met.empty() && (met.back().first != 0 || !startsWithHeader) &&
-            ClaimedEnd(bytes, met.back().first) == found[f]) {
+            ClaimedEnd(bytes, met.back().first) == found[f] && !endsTrack(found[f])) {
             const std::size_t bound = f + 1 < found.size() ? found[f + 1] : bytes.size();
             if (const auto end = EndOverPlace(bytes, met.back().first, found[f], bound)) {
                 met.back().second = std::max<std::uint64_t>(met.back().second, *end);
