@@ -94,9 +94,12 @@ Json PlayableJson(const PlayableCopy& copy) {
     entry["division_replaced"] = account.divisionReplaced;
     entry["header_missing"] = account.headerMissing;
     entry["header_cut"] = account.headerCut;
+    entry["header_id_recovered"] = account.headerIdRecovered;
+    entry["header_offset"] = account.headerMissing ? Json(nullptr) : Json(account.headerOffset);
     entry["foreign_bytes"] = account.foreignBytes;
     entry["cut_bytes"] = account.cutBytes;
     entry["tracks_left_out"] = account.tracksLeftOut;
+    entry["sequences_apart"] = account.sequencesApart;
     entry["tracks"] = Json::array();
     for (const TrackSalvage& track : account.tracks) {
         Json gaps = Json::array();

@@ -18,6 +18,10 @@ std::string PlayableSummary(const SalvageAccount& account) {
     const auto tracks = static_cast<std::int32_t>(account.tracks.size());
     parts.push_back(account.HeaderOnly() ? "the header alone, no track"
                                          : Counted(tracks, "track", "tracks"));
+    if (account.headerIdRecovered) {
+        parts.push_back("header chunk recovered from a damaged id at offset " +
+                        std::to_string(account.headerOffset));
+    }
     if (account.headerMissing) {
         parts.push_back("no header chunk of its own, so format 1 at 96 ticks per quarter note");
     } else if (account.headerCut) {
@@ -68,6 +72,10 @@ std::string PlayableSummary(const SalvageAccount& account) {
     }
     if (account.foreignBytes > 0) {
         parts.push_back(Counted(account.foreignBytes, "foreign byte", "foreign bytes") + " left out");
+    }
+    for (const std::int32_t at : account.sequencesApart) {
+        parts.push_back("a whole sequence inside a track's length at offset " + std::to_string(at) +
+                        ", in a copy of its own");
     }
     if (account.tracksLeftOut > 0) {
         parts.push_back(Counted(account.tracksLeftOut, "further track", "further tracks") +

@@ -39,6 +39,10 @@ std::string PlayableCopyName(std::string_view folder, std::int32_t number) {
     return Numbered(folder, number, " playable.mid");
 }
 
+std::string PlayableCopyName(std::string_view folder, std::int32_t number, std::size_t part) {
+    return Numbered(folder, number, "." + std::to_string(part) + " playable.mid");
+}
+
 namespace {
 
 constexpr std::string_view kSequenceStart = "smf_";
@@ -55,11 +59,21 @@ bool IsSequenceFileName(std::string_view name, bool whole) {
     name.remove_prefix(kSequenceStart.size());
     const std::size_t digits = std::min(name.find_first_not_of("0123456789"), name.size());
     if (digits == 0 || digits > kMostDigits || (digits > 1 && name.front() == '0')) return false;
-    const std::string_view rest = name.substr(digits);
+    std::string_view rest = name.substr(digits);
     for (const std::string_view end : kSequenceEnds) {
         if (whole ? rest == end : end.starts_with(rest)) return true;
     }
-    return false;
+    // The copy of a sequence found inside another: ".<part> playable.mid".
+    if (!rest.starts_with('.')) return false;
+    rest.remove_prefix(1);
+    const std::size_t partDigits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+    const bool partFits = partDigits <= kMostDigits && (partDigits < 2 || rest.front() != '0');
+    // Cut short inside the part's digits, or right after them.
+    if (!whole && partDigits == rest.size()) return partFits;
+    if (partDigits == 0 || !partFits) return false;
+    rest.remove_prefix(partDigits);
+    const std::string_view end = kSequenceEnds[1];
+    return whole ? rest == end : end.starts_with(rest);
 }
 
 // All of the final name when it fits, else as many bytes as fit, cut before

@@ -20,6 +20,9 @@ std::string FixedPathFor(std::string_view inputPath, char separator = MFB::kPath
 // playable.mid".
 std::string SequenceFileName(std::string_view folder, std::int32_t number);
 std::string PlayableCopyName(std::string_view folder, std::int32_t number);
+// The copy of the part-th whole sequence found inside sequence number's
+// bytes (from 1): "smf_<number>.<part> playable.mid".
+std::string PlayableCopyName(std::string_view folder, std::int32_t number, std::size_t part);
 // A name, folder aside, as SequenceFileName or PlayableCopyName make them;
 // with whole false, the start of one.
 bool IsSequenceFileName(std::string_view name, bool whole = true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "ByteWork.h"
@@ -59,6 +60,20 @@ bool LooksLikeTrackId(std::span<const std::uint8_t> bytes, std::size_t at) {
     return same == 3;
 }
 
+// Whether the 4 bytes at `at` are the id of a header or trailer chunk.
+bool IsOtherKnownId(std::span<const std::uint8_t> bytes, std::size_t at) {
+    const std::string_view id(reinterpret_cast<const char*>(bytes.data() + at), 4);
+    return id == kHeaderId || id == kTrailerId;
+}
+
+// Whether the chunk at `at` can be a track whose id alone was spoilt: a
+// header or trailer chunk is none, and a track holds at least its End of
+// Track (zeros read as chunks of no length).
+bool CanBeSpoiltTrack(std::span<const std::uint8_t> bytes, std::size_t at) {
+    if (IsOtherKnownId(bytes, at)) return false;
+    return ByteWork::ReadUint32(bytes, at + 4) >= sizeof kEndOfTrack;
+}
+
 // The chunks from `at` on whose lengths each end one where the next begins,
 // the last exactly at `next`: track chunks whose ids were spoilt, one after
 // another. Empty when the lengths do not lead there.
@@ -67,11 +82,60 @@ std::vector<std::size_t> ChainTo(std::span<const std::uint8_t> bytes, std::size_
     std::vector<std::size_t> chain;
     std::uint64_t place = at;
     while (place + kChunkHeader <= next && chain.size() < kChainAtMost) {
+        if (!CanBeSpoiltTrack(bytes, static_cast<std::size_t>(place))) return {};
         chain.push_back(static_cast<std::size_t>(place));
         place = ClaimedEnd(bytes, static_cast<std::size_t>(place));
     }
     if (place != next) chain.clear();
     return chain;
+}
+
+// Where the events of the track chunk at `track` end by its End of Track,
+// read well formed from its data up to `bound`, when one of them (a meta or
+// sysex event: no other is as long) holds the whole chunk header at
+// `inside`; none otherwise.
+std::optional<std::size_t> EndOverPlace(std::span<const std::uint8_t> bytes, std::size_t track,
+                                        std::size_t inside, std::size_t bound) {
+    midi::ReadState state;
+    bool over = false;
+    for (std::size_t at = track + kChunkHeader; at < bound;) {
+        const std::optional<midi::Event> event = midi::ReadEvent(bytes, at, bound, state);
+        if (!event) return std::nullopt;
+        over = over || (at < inside && inside + kChunkHeader <= event->end);
+        if (event->kind == midi::EventKind::EndOfTrack) {
+            return over ? std::optional<std::size_t>(event->end) : std::nullopt;
+        }
+        at = event->end;
+    }
+    return std::nullopt;
+}
+
+// A chunk met where a track's length too short led, that lies inside one of
+// that track's events (the letters "MTrk" in its text): no track, when the
+// track's events read well formed over it to an End of Track before the
+// next chunk met. The others, each with where its claim ends.
+std::vector<std::pair<std::size_t, std::uint64_t>> TracksMet(std::span<const std::uint8_t> bytes,
+                                                             const std::vector<std::size_t>& found,
+                                                             bool startsWithHeader) {
+    std::vector<std::pair<std::size_t, std::uint64_t>> met;
+    met.reserve(found.size());
+    // A length that ends its track with an End of Track is no length too
+    // short: its events are not read here.
+    const auto endsTrack = [bytes](std::size_t at) {
+        return at >= 3 && bytes[at - 3] == 0xFF && bytes[at - 2] == 0x2F && bytes[at - 1] == 0x00;
+    };
+    for (std::size_t f = 0; f < found.size(); ++f) {
+        if (!met.empty() && (met.back().first != 0 || !startsWithHeader) &&
+            ClaimedEnd(bytes, met.back().first) == found[f] && !endsTrack(found[f])) {
+            const std::size_t bound = f + 1 < found.size() ? found[f + 1] : bytes.size();
+            if (const auto end = EndOverPlace(bytes, met.back().first, found[f], bound)) {
+                met.back().second = std::max<std::uint64_t>(met.back().second, *end);
+                continue;
+            }
+        }
+        met.emplace_back(found[f], ClaimedEnd(bytes, found[f]));
+    }
+    return met;
 }
 
 // The track chunks in order, with those recovered from a spoilt id: a place
@@ -80,10 +144,11 @@ std::vector<std::size_t> ChainTo(std::span<const std::uint8_t> bytes, std::size_
 // one whose length does (and so on), and it lies inside no chunk before it.
 std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const SequenceLayout& layout) {
     const std::size_t size = bytes.size();
-    std::vector<std::size_t> found;
-    found.reserve(layout.tracks.size() + 1);
-    if (layout.startsWithHeader) found.push_back(0);
-    for (const std::int32_t track : layout.tracks) found.push_back(static_cast<std::size_t>(track));
+    std::vector<std::size_t> walked;
+    walked.reserve(layout.tracks.size() + 1);
+    if (layout.startsWithHeader) walked.push_back(0);
+    for (const std::int32_t track : layout.tracks) walked.push_back(static_cast<std::size_t>(track));
+    const auto met = TracksMet(bytes, walked, layout.startsWithHeader);
 
     std::vector<std::size_t> candidates;
     for (const std::int32_t place : layout.unknownIds) {
@@ -104,22 +169,62 @@ std::vector<Place> TrackPlaces(std::span<const std::uint8_t> bytes, const Sequen
     std::uint64_t claimedUpTo = 0;
     std::size_t f = 0;
     for (const std::size_t candidate : candidates) {
-        for (; f < found.size() && found[f] < candidate; ++f) {
-            if (found[f] != 0 || !layout.startsWithHeader) places.push_back({found[f], false});
-            claimedUpTo = std::max(claimedUpTo, ClaimedEnd(bytes, found[f]));
+        for (; f < met.size() && met[f].first < candidate; ++f) {
+            if (met[f].first != 0 || !layout.startsWithHeader) places.push_back({met[f].first, false});
+            claimedUpTo = std::max(claimedUpTo, met[f].second);
         }
-        if (f < found.size() && found[f] == candidate) continue;
-        const std::size_t next = f < found.size() ? found[f] : size;
+        if (f < met.size() && met[f].first == candidate) continue;
+        const std::size_t next = f < met.size() ? met[f].first : size;
         if (candidate < claimedUpTo) continue;
         const std::vector<std::size_t> chain = ChainTo(bytes, candidate, next);
         if (chain.empty()) continue;
         for (const std::size_t place : chain) places.push_back({place, true});
         claimedUpTo = next;
     }
-    for (; f < found.size(); ++f) {
-        if (found[f] != 0 || !layout.startsWithHeader) places.push_back({found[f], false});
+    for (; f < met.size(); ++f) {
+        if (met[f].first != 0 || !layout.startsWithHeader) places.push_back({met[f].first, false});
     }
     return places;
+}
+
+// A whole sequence that lies inside a track's length: its header chunk's
+// offset, its end and its track chunks.
+struct SequenceWithin {
+    std::size_t start;
+    std::size_t end;
+    std::vector<std::int32_t> tracks;  // from start
+};
+
+bool IdIs(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view id) {
+    return at + id.size() <= bytes.size() &&
+           std::equal(id.begin(), id.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The sequences from the first header chunk in [from, limit) on, when their
+// chunks' lengths lead from it exactly to limit, each chunk a header or a
+// track chunk (one with a spoilt id too); empty otherwise.
+std::vector<SequenceWithin> SequencesWithin(std::span<const std::uint8_t> bytes, std::size_t from,
+                                            std::size_t limit) {
+    const auto last = bytes.begin() + static_cast<std::ptrdiff_t>(limit);
+    const auto header = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), last,
+                                    kHeaderId.begin(), kHeaderId.end());
+    if (header == last) return {};
+    std::vector<SequenceWithin> within;
+    std::uint64_t place = static_cast<std::size_t>(header - bytes.begin());
+    while (place + kChunkHeader <= limit) {
+        const auto at = static_cast<std::size_t>(place);
+        if (IdIs(bytes, at, kHeaderId)) {
+            if (!within.empty()) within.back().end = at;
+            within.push_back({at, limit, {}});
+        } else if (IdIs(bytes, at, kTrackId)) {
+            within.back().tracks.push_back(static_cast<std::int32_t>(at - within.back().start));
+        } else if (!LooksLikeTrackId(bytes, at) || !CanBeSpoiltTrack(bytes, at)) {
+            return {};
+        }
+        place = ClaimedEnd(bytes, at);
+    }
+    if (place != limit) within.clear();
+    return within;
 }
 
 // Where a track's delta time was written, and what to write there instead.
@@ -196,10 +301,27 @@ void RestoreTime(Bytes& out, std::vector<Written>& written, SalvageAccount& acco
     out = std::move(restored);
 }
 
-}  // namespace
+// Where a header chunk whose id alone is spoilt (3 of its 4 bytes stand)
+// lies before the first track chunk met, its length ending it exactly there
+// with at least the 6 bytes of its fields; none when no such chunk is there.
+std::optional<std::size_t> SpoiltHeaderBefore(std::span<const std::uint8_t> bytes,
+                                              std::size_t firstTrack) {
+    for (std::size_t at = 0; at + kChunkHeader + kHeaderData <= firstTrack; ++at) {
+        int same = 0;
+        for (std::size_t i = 0; i < kHeaderId.size(); ++i) {
+            same += bytes[at + i] == static_cast<std::uint8_t>(kHeaderId[i]);
+        }
+        if (same == 3 && ClaimedEnd(bytes, at) == firstTrack) return at;
+    }
+    return std::nullopt;
+}
 
-SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
-                                 const SequenceLayout& layout, std::int32_t inputOffset) {
+// Sequences inside sequences are looked for this deep at most: it bounds
+// the work (and the stack) on bytes built to nest them.
+constexpr int kApartDepthAtMost = 8;
+
+SalvagedSequence SalvageFrom(std::span<const std::uint8_t> sequence, const SequenceLayout& layout,
+                             std::int32_t inputOffset, int depth = 0) {
     const std::size_t size = sequence.size();
     std::vector<Place> places = TrackPlaces(sequence, layout);
     SalvagedSequence result;
@@ -222,6 +344,7 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
     } else {
         account.headerMissing = true;
     }
+    account.headerOffset = inputOffset;
     account.originalFormat = static_cast<std::int32_t>(originalFormat);
     if (division == 0) {
         division = kDefaultDivision;
@@ -320,7 +443,27 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
         // its length wrong, may be followed by track chunks whose ids were
         // spoilt too: the walk stepped over them.
         std::size_t nextPlace = limit;
-        if (read.ownEnd && !read.nextTrack && read.keptEnd < limit) {
+        // Whole sequences may lie there too (a length over them): never
+        // this sequence's tracks, each a copy of its own.
+        const std::vector<SequenceWithin> within =
+            read.ownEnd && !read.nextTrack && read.keptEnd < limit && depth < kApartDepthAtMost
+                ? SequencesWithin(sequence, read.keptEnd, limit)
+                : std::vector<SequenceWithin>{};
+        for (const SequenceWithin& apart : within) {
+            SequenceLayout inner;
+            inner.tracks = apart.tracks;
+            const auto at = inputOffset + static_cast<std::int32_t>(apart.start);
+            SalvagedSequence copy =
+                SalvageFrom(sequence.subspan(apart.start, apart.end - apart.start), inner, at, depth + 1);
+            account.sequencesApart.push_back(at);
+            std::vector<SalvagedSequence> further = std::move(copy.apart);
+            copy.apart.clear();
+            result.apart.push_back(std::move(copy));
+            for (SalvagedSequence& more : further) result.apart.push_back(std::move(more));
+        }
+        if (!within.empty()) {
+            nextPlace = within.front().start;
+        } else if (read.ownEnd && !read.nextTrack && read.keptEnd < limit) {
             const std::vector<std::size_t> chain = ChainTo(sequence, read.keptEnd, limit);
             if (!chain.empty()) nextPlace = chain.front();
             for (std::size_t c = 0; c < chain.size(); ++c) {
@@ -376,6 +519,28 @@ SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
     PutBigEndian(out, formatAt + 2, static_cast<std::uint32_t>(written), 2);
     PutBigEndian(out, formatAt + 4, division, 2);
     return result;
+}
+
+}  // namespace
+
+SalvagedSequence SalvageSequence(std::span<const std::uint8_t> sequence,
+                                 const SequenceLayout& layout, std::int32_t inputOffset) {
+    const auto header = layout.startsWithHeader || layout.tracks.empty()
+                            ? std::nullopt
+                            : SpoiltHeaderBefore(sequence, static_cast<std::size_t>(layout.tracks.front()));
+    if (!header) return SalvageFrom(sequence, layout, inputOffset);
+    // The sequence starts at its header: the bytes before it are foreign,
+    // and lie in no sequence (they open the file).
+    const auto at = static_cast<std::int32_t>(*header);
+    SequenceLayout fromHeader;
+    fromHeader.tracks.reserve(layout.tracks.size());
+    for (const std::int32_t track : layout.tracks) fromHeader.tracks.push_back(track - at);
+    for (const std::int32_t place : layout.unknownIds) {
+        if (place > at) fromHeader.unknownIds.push_back(place - at);
+    }
+    SalvagedSequence salvaged = SalvageFrom(sequence.subspan(*header), fromHeader, inputOffset + at);
+    salvaged.account.headerIdRecovered = true;
+    return salvaged;
 }
 
 }  // namespace seqwright

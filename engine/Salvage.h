@@ -62,6 +62,10 @@ struct SalvageAccount {
     // Every track written, in order: the copy's track n is tracks[n - 1].
     std::vector<TrackSalvage> tracks;
     bool headerMissing = false;     // the bytes had no header chunk of their own
+    // Its id was spoilt (the walk met no header chunk): found where its
+    // length ends it exactly at the first track chunk, and its fields used.
+    bool headerIdRecovered = false;
+    std::int32_t headerOffset = 0;  // of the header chunk in the input, when there is one
     bool headerCut = false;         // its header chunk held fewer than 6 data bytes
     bool divisionReplaced = false;  // a division of 0 (or none) became 96
     bool formatReplaced = false;    // the original format did not fit the tracks
@@ -73,6 +77,9 @@ struct SalvageAccount {
     std::int32_t cutBytes = 0;
     // Track chunks beyond the 32767 a copy holds (readers count them signed).
     std::int32_t tracksLeftOut = 0;
+    // Input offsets of the header chunks of whole sequences that lay past a
+    // track's End of Track, inside its length: each is a copy of its own.
+    std::vector<std::int32_t> sequencesApart;
 
     bool HeaderOnly() const { return tracks.empty(); }
 };
@@ -80,6 +87,8 @@ struct SalvageAccount {
 struct SalvagedSequence {
     std::vector<std::uint8_t> bytes;
     SalvageAccount account;
+    // The sequences of account.sequencesApart (and any inside them), in order.
+    std::vector<SalvagedSequence> apart;
 };
 
 inline constexpr std::uint16_t kDefaultDivision = 96;

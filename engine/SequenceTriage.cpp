@@ -222,7 +222,16 @@ bool SequenceTriage::WritePlayableCopy(std::span<const std::uint8_t> sequence, s
         if (place >= from && place < end) layout.unknownIds.push_back(place - from);
     }
     const SalvagedSequence salvaged = SalvageSequence(bytes, layout, from);
-    const std::string path = PlayableCopyName(names_.folder, sequenceNumber_);
+    if (!WriteCopy(PlayableCopyName(names_.folder, sequenceNumber_), salvaged)) return false;
+    // Whole sequences inside its tracks' lengths: a copy of their own each.
+    for (std::size_t part = 0; part < salvaged.apart.size(); ++part) {
+        if (!WriteCopy(PlayableCopyName(names_.folder, sequenceNumber_, part + 1), salvaged.apart[part]))
+            return false;
+    }
+    return true;
+}
+
+bool SequenceTriage::WriteCopy(const std::string& path, const SalvagedSequence& salvaged) {
     const ErrorCode outcome = WriteSequenceFile(OutputKind::Playable, path, salvaged.bytes, -1);
     if (outcome != ErrorCode::None) return IsRefusal(outcome);
     if (observer_ != nullptr) {

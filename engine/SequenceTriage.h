@@ -15,6 +15,7 @@
 #include "RepairError.h"
 #include "RepairOptions.h"
 #include "RunDisplay.h"
+#include "Salvage.h"
 
 namespace seqwright {
 
@@ -61,6 +62,8 @@ class SequenceTriage final : public ChunkHandler {
     // from too (a track whose header was lost may lie in them).
     bool WriteSequenceFiles(std::span<const std::uint8_t> sequence, std::int32_t lead = 0);
     bool WritePlayableCopy(std::span<const std::uint8_t> sequence, std::int32_t lead);
+    // One copy and its account; false when the run must stop.
+    bool WriteCopy(const std::string& path, const SalvagedSequence& salvaged);
     void SkipSequenceFile(OutputKind kind, const std::string& path, const OutputFault& fault);
     std::string DroppedNoticeEnd() const;
     bool WriteFixed(std::span<const std::uint8_t> bytes, std::int32_t inputOffset);

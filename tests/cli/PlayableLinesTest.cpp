@@ -136,6 +136,21 @@ TEST(PlayableLine, SaysWhatTheCopyHolds) {
     }
     {
         SalvageAccount a;
+        a.tracks = tracks(17);
+        a.headerIdRecovered = true;
+        a.headerOffset = 0;
+        a.division = 480;
+        cases.push_back({a, "17 tracks; header chunk recovered from a damaged id at offset 0."});
+    }
+    {
+        SalvageAccount a;
+        a.tracks = tracks(17);
+        a.sequencesApart = {3056};
+        cases.push_back({a, "17 tracks; a whole sequence inside a track's length at offset 3056, in a "
+                            "copy of its own."});
+    }
+    {
+        SalvageAccount a;
         cases.push_back({a, "the header alone, no track."});
     }
     {

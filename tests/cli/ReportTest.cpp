@@ -401,7 +401,7 @@ TEST_F(ReportTest, PlayableCopyAccountUnderItsSequence) {
     json expected = json::parse(R"([{
         "format": 1, "division": 96, "original_format": 1, "format_replaced": false,
         "division_replaced": false, "header_missing": false, "header_cut": false,
-        "foreign_bytes": 37, "cut_bytes": 13, "tracks_left_out": 0,
+        "header_id_recovered": false, "header_offset": 394, "foreign_bytes": 37, "cut_bytes": 13, "tracks_left_out": 0, "sequences_apart": [],
         "tracks": [
             {"offset": 408, "events": 0, "id_recovered": false, "length_corrected": false,
              "cut_at": 416, "gaps": [], "header_wiped": false, "time_restored": false,
@@ -416,6 +416,25 @@ TEST_F(ReportTest, PlayableCopyAccountUnderItsSequence) {
     expected[0]["path"] = copy;
     EXPECT_EQ(sequence["playable"], expected);
     ExpectClaimedFilesExist(lines[0]);
+}
+
+TEST_F(ReportTest, PlayableCopyOfAHeaderWhoseIdIsSpoiltSaysSo) {
+    Bytes spoilt = s1;
+    spoilt[3] = 'e';
+    const std::string input = folder.Write("spoilt.mfb", Cat({spoilt, s3, test::Trailer()}));
+    const std::string said = "header chunk recovered from a damaged id at offset 0";
+    const CliRun text = RunCliWith({"--playable", "--report", input});
+    EXPECT_NE(ReportPart(text.out).find("Playable copy \"" + folder.PathOf("smf_0 playable.mid") +
+                                        "\": 17 tracks; " + said),
+              std::string::npos)
+        << text.out;
+    const CliRun jsonRun = RunCliWith({"--playable", "--json", input});
+    const auto lines = JsonLines(jsonRun.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& copy = lines[0]["sequences"][0]["playable"][0];
+    EXPECT_EQ(copy["header_id_recovered"], true);
+    EXPECT_EQ(copy["header_offset"], 0);
+    EXPECT_EQ(copy["header_missing"], false);
 }
 
 TEST_F(ReportTest, JsonLinePerFileAndNothingElseOnStandardOutput) {

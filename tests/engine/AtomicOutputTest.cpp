@@ -47,6 +47,14 @@ TEST(PartialFiles, NamesOfThisInputsOutputsAlone) {
         {"smf_2 playable.mid.partial-00000000", true},
         {"smf_0.mid.partial-00000000", true},
         {"smf_3.mid.partial-k2j4h5g6", true},
+        // The copy of a sequence found inside sequence 2.
+        {"smf_2.1 playable.mid.partial-00000000", true},
+        {"smf_2.12 playable.mid.partial-00000000", true},
+        {"smf_2.01 playable.mid.partial-00000000", false},
+        {"smf_2. playable.mid.partial-00000000", false},
+        {"smf_2.1.mid.partial-00000000", false},
+        {"smf_2.1 playab.partial-0a1b2c3d", true, 31},
+        {"smf_2..partial-0a1b2c3d", true, 23},
         {"b FIXED.mfb.partial-0a1b2c3d", false},  // another input's
         {"a FIXED.mfb", false},
         {"a FIXED.mfb.partial-0a1b2c3", false},    // token too short

@@ -28,6 +28,7 @@ std::string Summary(const SalvageAccount& account) {
     std::string summary =
         account.HeaderOnly() ? "header only" : "tracks " + std::to_string(account.tracks.size());
     if (account.headerMissing) summary += "; header missing";
+    if (account.headerIdRecovered) summary += "; header id recovered at " + std::to_string(account.headerOffset);
     if (account.headerCut) summary += "; header cut";
     if (account.divisionReplaced && !account.headerMissing && !account.headerCut)
         summary += "; division replaced";
@@ -50,6 +51,7 @@ std::string Summary(const SalvageAccount& account) {
             summary += "; statuses " + number + ": " + std::to_string(track.statusesWritten);
     }
     if (account.foreignBytes > 0) summary += "; foreign " + std::to_string(account.foreignBytes);
+    for (const std::int32_t at : account.sequencesApart) summary += "; sequence apart at " + std::to_string(at);
     return summary;
 }
 
@@ -65,8 +67,10 @@ class FileLog final : public RunObserver {
     void OnPlayableCopy(std::int32_t number, const std::string& path,
                         const SalvageAccount& account) override {
         calls.push_back("copy " + std::to_string(number));
-        accounts[number] = account;
-        paths[number] = path;
+        // The sequence's own copy comes first, those of sequences inside it after.
+        accounts.emplace(number, account);
+        paths.emplace(number, path);
+        copies[number].push_back(path);
     }
     void OnSequence(const SequenceSettled& settled) override {
         calls.push_back("settled " + std::to_string(settled.number));
@@ -75,6 +79,7 @@ class FileLog final : public RunObserver {
     std::vector<std::string> calls;
     std::map<std::int32_t, SalvageAccount> accounts;
     std::map<std::int32_t, std::string> paths;
+    std::map<std::int32_t, std::vector<std::string>> copies;  // every copy's path
 };
 
 struct PlayableRun {
@@ -205,6 +210,12 @@ TEST_P(DamageKinds, CopyHoldsWhatTheDamageLeft) {
         EXPECT_EQ(Summary(run.log.accounts[2]), damage.account);
     }
     EXPECT_EQ(run.log.paths[2], folder.PathOf("smf_2 playable.mid"));
+    ASSERT_EQ(run.log.copies[2].size(), damage.apart.size() + 1);
+    for (std::size_t part = 0; part < damage.apart.size(); ++part) {
+        const std::string name = "smf_2." + std::to_string(part + 1) + " playable.mid";
+        EXPECT_EQ(run.log.copies[2][part + 1], folder.PathOf(name));
+        EXPECT_EQ(test::ReadBytes(folder.PathOf(name)), damage.apart[part]) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayableCopy, DamageKinds, ::testing::ValuesIn(test::PlayableCases()),
@@ -232,6 +243,13 @@ TEST(PlayableCopy, SequenceFilesAndFixedStayAsWithoutCopies) {
                 << damage.name << ": " << name;
             if (name.starts_with("smf_")) {
                 expected.push_back(name.substr(0, name.size() - 4) + " playable.mid");
+            }
+        }
+        // Copies of sequences inside a sequence's bytes.
+        for (const auto& [number, paths] : run.log.copies) {
+            for (std::size_t part = 1; part < paths.size(); ++part) {
+                expected.push_back("smf_" + std::to_string(number) + "." + std::to_string(part) +
+                                   " playable.mid");
             }
         }
         std::sort(expected.begin(), expected.end());
@@ -279,6 +297,28 @@ TEST(PlayableCopy, AWipedStartOfTheFileLeavesTheRestOfItsTrackToSequenceZero) {
     const Bytes raw = test::ReadBytes(folder.PathOf("smf_0.mid"));
     EXPECT_TRUE(std::equal(raw.begin(), raw.end(),
                            image.begin() + static_cast<std::ptrdiff_t>(ninth + sequence.TrackChunk(8).size())));
+}
+
+TEST(PlayableCopy, AHeaderWhoseIdIsSpoiltAtTheFileStartGivesItsFields) {
+    // The walk meets no header chunk: the tracks are sequence 0.
+    const test::MidiSequence first = test::RealSequence(17, 1, 480);
+    for (const char* id : {"MThe", "mThd"}) {
+        Bytes image = Cat({first.Joined(), test::RealSequence(17, 2).Joined(), test::Trailer()});
+        std::copy_n(id, 4, image.begin());
+        test::TempFolder folder;
+        PlayableRun run;
+        RunPlayable(folder.Write("a.mfb", image), run);
+        ASSERT_TRUE(run.result.ok) << run.result.error.text;
+        ASSERT_EQ(run.log.accounts.count(0), 1u) << id;
+        EXPECT_EQ(Summary(run.log.accounts[0]), "tracks 17; header id recovered at 0") << id;
+        EXPECT_EQ(run.log.accounts[0].division, 480) << id;
+        EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_0 playable.mid")), first.Joined()) << id;
+        // The sequence file still starts at the first track chunk.
+        const Bytes raw = test::ReadBytes(folder.PathOf("smf_0.mid"));
+        EXPECT_EQ(raw, Bytes(image.begin() + static_cast<std::ptrdiff_t>(first.header.size()),
+                             image.begin() + static_cast<std::ptrdiff_t>(first.Joined().size())))
+            << id;
+    }
 }
 
 TEST(PlayableCopy, IntactSequenceComesOutByteForByte) {

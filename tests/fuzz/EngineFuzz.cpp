@@ -339,7 +339,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.trackCount == expected.trackCount, "track count");
     Check(result.headerCount == expected.headerCount, "header count");
 
-    Check(outputs.Outputs().size() == expected.files.size() + expected.sequences.size(),
+    // Beside each sequence's copy, those of whole sequences inside its
+    // tracks' lengths, "smf_N.K playable.mid": each the strict reader takes.
+    std::size_t apart = 0;
+    for (const auto& [path, account] : observer.Accounts()) {
+        if (path.find('.') == path.rfind('.')) continue;
+        ++apart;
+        const auto* copy = Find(written, path);
+        Check(copy != nullptr, "missing " + path);
+        seqwright::test::StrictFile read;
+        Check(seqwright::test::ReadStrictly(*copy, &read).empty(), path + " is not well formed");
+        Check(read.tracks.size() == account.tracks.size(), path + ": tracks against the account");
+    }
+    Check(outputs.Outputs().size() == expected.files.size() + expected.sequences.size() + apart,
           "number of files written");
     for (const auto& [path, bytes] : expected.files) {
         const auto* file = Find(written, path);

@@ -341,6 +341,50 @@ std::vector<PlayableCase> PlayableCases() {
         cases.push_back({"a length too long over a smashed id", Between(second), intact,
                          "tracks 17; corrected 9; recovered 10"});
     }
+    {
+        // Zeros read as chunks of no length, one after another, end exactly
+        // at the next track: still no tracks.
+        const std::size_t fifth = TrackOffset(kSecond, 4);
+        Bytes second = intact;
+        second.insert(second.begin() + static_cast<std::ptrdiff_t>(fifth), 64, 0);
+        cases.push_back({"zeros between tracks", Between(second), intact, "tracks 17; foreign 64"});
+    }
+    {
+        // The last track's length runs over the trailer to the file's end:
+        // the trailer is no track.
+        Bytes second = intact;
+        const Bytes trailer = Trailer();
+        PutLength(second, TrackOffset(kSecond, 16) + 4,
+                  static_cast<std::uint32_t>(kSecond.tracks[16].data.size() + trailer.size()));
+        cases.push_back({"a trailer inside a track's length", Cat({kFirst.Joined(), second, trailer}),
+                         intact, "tracks 17; corrected 17; foreign " + std::to_string(trailer.size())});
+    }
+    {
+        // The last track's length runs over the whole of sequence 3: its
+        // tracks are not sequence 2's.
+        Bytes second = intact;
+        const Bytes third = kThird.Joined();
+        PutLength(second, TrackOffset(kSecond, 16) + 4,
+                  static_cast<std::uint32_t>(kSecond.tracks[16].data.size() + third.size()));
+        cases.push_back({"a length over a whole sequence", Between(second), intact,
+                         "tracks 17; corrected 17; sequence apart at " + At(intact.size())});
+        cases.back().apart = {third};
+    }
+    {
+        // A length too short ends on the letters "MTrk" of the track's own
+        // name: the walk takes them for a track chunk.
+        MidiSequence named = kSecond;
+        MidiTrackData& track = named.tracks[8];
+        const Bytes name = {0x00, 0xFF, 0x03, 0x0A, 'M', 'T', 'r', 'k', ' ', 'n', 'a', 'm', 'e', 's'};
+        const std::size_t oldName = track.eventEnds[0];
+        track.data.erase(track.data.begin(), track.data.begin() + static_cast<std::ptrdiff_t>(oldName));
+        track.data.insert(track.data.begin(), name.begin(), name.end());
+        const Bytes whole = named.Joined();
+        Bytes second = whole;
+        PutLength(second, ninth + 4, 4);
+        cases.push_back({"a length too short onto MTrk in the track's name", Between(second), whole,
+                         "tracks 17; corrected 9"});
+    }
     return cases;
 }
 

@@ -30,6 +30,9 @@ struct PlayableCase {
     bool timeRestored = false;
     bool headerWiped = false;        // the track was found without its header
     std::uint8_t statusRestored = 0;  // given to the events after its first gap
+    // The copies of whole sequences inside sequence 2's bytes, "smf_2.1
+    // playable.mid" on, byte for byte.
+    std::vector<Bytes> apart = {};
 };
 
 std::vector<PlayableCase> PlayableCases();
