@@ -22,6 +22,11 @@ inline constexpr double kGapOpen = 40.0;
 // the damage it would be, by this much, so that a few bytes of a spoilt
 // event that happen to read as a note are not taken for one.
 inline constexpr double kResume = 24.0;
+// Past a track's length too short, events after damage may be the next
+// track's whose header lay in it: taking them so costs nothing beyond their
+// resuming; the music they are costed under, the sequence's and a channel
+// of their own, decides.
+inline constexpr double kNextTrack = 0.0;
 // Taking a status for events whose own status byte lay in the damage: it is
 // written into the copy though no byte of the input says it, so the events
 // under it must pay for it in how well they read.

@@ -86,6 +86,7 @@ EventFeatures Describe(std::span<const std::uint8_t> bytes, const midi::Event& e
     if (event.kind == midi::EventKind::Channel) {
         features.ownStatus = first >= 0x80;
         features.status = features.ownStatus ? first : status;
+        features.channelChange = features.ownStatus && status != 0 && (first & 0x0F) != (status & 0x0F);
         const std::size_t data = event.body + (features.ownStatus ? 1 : 0);
         features.data1 = bytes[data];
         if (data + 1 < event.end) features.data2 = bytes[data + 1];
@@ -139,6 +140,7 @@ void EventModel::Add(const EventFeatures& event, double weight) {
     if (event.ownStatus) {
         statuses_[event.status - 0x80] += weight;
         statusTotal_ += weight;
+        changes_[event.channelChange ? 1 : 0] += weight;
     }
     const int type = TypeOf(event.status);
     data1_[type][event.data1] += weight;
@@ -158,6 +160,7 @@ void EventModel::AddScaled(const EventModel& other, double events) {
     for (const auto& [delta, count] : other.longDeltas_) longDeltas_[delta] += scale * count;
     deltaTotal_ += scale * other.deltaTotal_;
     add(statuses_, other.statuses_);
+    add(changes_, other.changes_);
     statusTotal_ += scale * other.statusTotal_;
     for (std::size_t t = 0; t < data1_.size(); ++t) {
         add(data1_[t], other.data1_[t]);
@@ -182,6 +185,10 @@ void EventModel::Fit() {
         const double onChannel = statusTotal_ > 0 ? channels[s & 0x0F] / statusTotal_ / 7.0 : 0.0;
         statusCost_[s] = Bits(Mix(statuses_[s], statusTotal_, 0.5 * onChannel + 0.5 / 112.0));
     }
+    // Any track keeps to its channel mostly; one of all channels changes.
+    const double changes = changes_[0] + changes_[1];
+    changeCost_[0] = Bits(Mix(changes_[0], changes, 0.9));
+    changeCost_[1] = Bits(Mix(changes_[1], changes, 0.1));
     for (std::size_t t = 0; t < data1_.size(); ++t) {
         for (std::size_t v = 0; v < 128; ++v) {
             data1Cost_[t][v] = static_cast<float>(Bits(Mix(data1_[t][v], typeTotal_[t], 1.0 / 128.0)));
@@ -216,7 +223,8 @@ double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOth
             break;
     }
     if (event.ownStatus) {
-        cost += kindCost_[kOwnStatus] + statusCost_[event.status - 0x80];
+        cost += kindCost_[kOwnStatus] + statusCost_[event.status - 0x80] +
+                changeCost_[event.channelChange ? 1 : 0];
     } else {
         cost += kindCost_[kRunning];
         if (restored) cost += costs::kStatusRestored + statusCost_[event.status - 0x80];

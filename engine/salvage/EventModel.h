@@ -22,6 +22,8 @@ struct EventFeatures {
     std::uint32_t delta = 0;
     std::uint8_t status = 0;  // the channel status it runs under, else 0
     bool ownStatus = false;   // that status is its own byte
+    // Its own status byte is of another channel than the status before it.
+    bool channelChange = false;
     std::uint8_t data1 = 0;
     std::uint8_t data2 = 0;
     std::uint8_t metaType = 0;
@@ -73,6 +75,8 @@ class EventModel {
     std::array<std::array<double, 128>, 7> data1_{};
     std::array<std::array<double, 128>, 7> data2_{};
     std::array<double, 7> typeTotal_{};
+    std::array<double, 2> changes_{};  // own statuses after one: same channel, another
+    std::array<double, 2> changeCost_{};
     std::array<double, 128> metaTypes_{};
     double metaTotal_ = 0;
 

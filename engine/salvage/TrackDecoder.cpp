@@ -31,6 +31,13 @@ struct Node {
     bool afterOther;
     StepKind kind;
     std::uint8_t restored;
+    bool next;  // in the next track, whose header lay in the damage
+};
+
+// The music events are costed under, and the statuses that may be restored.
+struct Music {
+    const EventModel* model;
+    std::span<const std::uint8_t> restorable;
 };
 
 struct Row {
@@ -41,14 +48,14 @@ struct Row {
 
 class Decoder {
   public:
-    Decoder(std::span<const std::uint8_t> bytes, std::size_t bound, const EventModel& model,
-            std::span<const std::uint8_t> restorable, StepSink& sink)
-        : bytes_(bytes), bound_(bound), model_(model), restorable_(restorable), sink_(sink),
+    Decoder(std::span<const std::uint8_t> bytes, std::size_t bound, const Music& own,
+            const Music& next, std::size_t nextFrom, StepSink& sink)
+        : bytes_(bytes), bound_(bound), own_(own), next_(next), nextFrom_(nextFrom), sink_(sink),
           ring_(kRing) {}
 
     Decoded Run(const DecodeStart& start) {
         root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false,
-                         StepKind::Event, 0});
+                         StepKind::Event, 0, false});
         rootAt_ = start.at;
         Place(root_);
         std::size_t lastDecision = start.at;
@@ -74,7 +81,7 @@ class Decoder {
         if (final_ == kNone) final_ = root_;
         Emit(final_);
         const Node& last = At(final_);
-        result.ended = last.kind == StepKind::Event && ended_ == final_;
+        result.ended = ended_ == final_ && final_ != root_;
         result.end = last.at;
         result.cost = last.cost;
         return result;
@@ -110,7 +117,7 @@ class Decoder {
         for (std::uint32_t i = 0; i < row.count; ++i) {
             const Node& other = At(row.nodes[i]);
             if (other.status == node.status && other.gap == node.gap &&
-                other.afterOther == node.afterOther) {
+                other.afterOther == node.afterOther && other.next == node.next) {
                 if (node.cost < other.cost) row.nodes[i] = index;
                 return;
             }
@@ -142,10 +149,10 @@ class Decoder {
         Insert(row, index);
     }
 
-    void Relax(std::uint32_t from, std::size_t at, std::uint8_t status, bool gap, bool afterOther,
-               StepKind kind, std::uint8_t restored, double cost) {
-        if (cost >= FinishedCost()) return;
-        Place(NewNode({cost, from, 0, at, status, gap, afterOther, kind, restored}));
+    void Relax(std::uint32_t from, Node node) {
+        if (node.cost >= FinishedCost()) return;
+        node.back = from;
+        Place(NewNode(node));
     }
 
     double FinishedCost() const { return ended_ == kNone ? kDead : endedCost_; }
@@ -184,56 +191,70 @@ class Decoder {
         return false;
     }
 
-    void Expand(std::uint32_t index, std::size_t p) {
-        processed_ = p;
-        const Node node = At(index);
-        midi::ReadState state{node.status, node.afterOther, 0};
-        // Runs of zero bytes, what a wiped sector leaves, are never events.
-        const bool zeros = ZeroRunAt(p);
-        if (const auto event = zeros ? std::nullopt : midi::ReadEvent(bytes_, p, bound_, state)) {
-            const EventFeatures features = Describe(bytes_, *event, node.status);
+    // Tries the events at p under the status of the reading, and after
+    // damage under each status that may have been lost; into the next track
+    // too, where it may begin.
+    void TryEvents(std::uint32_t index, const Node& node, std::size_t p, bool next,
+                   double extra) {
+        const Music& music = next ? next_ : own_;
+        const bool resumes = node.gap || next != node.next;
+        const std::uint8_t status = next != node.next ? std::uint8_t{0} : node.status;
+        midi::ReadState state{status, node.afterOther, 0};
+        if (const auto event = midi::ReadEvent(bytes_, p, bound_, state)) {
+            const EventFeatures features = Describe(bytes_, *event, status);
             const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
             // An End of Track is no music that could be invented.
-            const bool resumes = node.gap && event->kind != midi::EventKind::EndOfTrack;
-            const double cost = node.cost + (resumes ? costs::kResume : 0.0) +
-                                model_.Cost(features, false, running && node.afterOther);
+            const double cost =
+                node.cost + extra +
+                (resumes && event->kind != midi::EventKind::EndOfTrack ? costs::kResume : 0.0) +
+                music.model->Cost(features, false, running && node.afterOther);
+            const StepKind kind = next != node.next ? StepKind::NextTrack : StepKind::Event;
             switch (event->kind) {
                 case midi::EventKind::EndOfTrack:
                     if (cost < FinishedCost()) {
-                        ended_ = NewNode({cost, index, 0, event->end, node.status, false, true,
-                                          StepKind::Event, 0});
+                        ended_ = NewNode({cost, index, 0, event->end, status, false, true, kind, 0, next});
                         endedCost_ = cost;
                         Finish(ended_);
                     }
                     break;
                 case midi::EventKind::Stray:
                     // Within damage, a system byte is damage like any other.
-                    if (!node.gap) {
-                        Relax(index, event->end, node.status, false, node.afterOther,
-                              StepKind::Stray, 0, cost);
+                    if (!resumes) {
+                        Relax(index, {cost, 0, 0, event->end, status, false, node.afterOther,
+                                      StepKind::Stray, 0, next});
                     }
                     break;
                 default:
-                    Relax(index, event->end, state.runningStatus, false,
-                          event->kind != midi::EventKind::Channel, StepKind::Event, 0, cost);
+                    Relax(index, {cost, 0, 0, event->end, state.runningStatus, false,
+                                  event->kind != midi::EventKind::Channel, kind, 0, next});
             }
         }
-        if (node.gap && !zeros && DataFirst(p)) {
-            for (const std::uint8_t status : restorable_) {
-                if (status == node.status) continue;
-                midi::ReadState restored{status, false, 0};
-                const auto event = midi::ReadEvent(bytes_, p, bound_, restored);
-                if (!event) continue;
-                const EventFeatures features = Describe(bytes_, *event, status);
-                Relax(index, event->end, status, false, false, StepKind::Restored, status,
-                      node.cost + costs::kResume + model_.Cost(features, true, false));
-            }
+        if (!resumes || !DataFirst(p)) return;
+        for (const std::uint8_t restore : music.restorable) {
+            if (restore == status) continue;
+            midi::ReadState restored{restore, false, 0};
+            const auto event = midi::ReadEvent(bytes_, p, bound_, restored);
+            if (!event) continue;
+            const EventFeatures features = Describe(bytes_, *event, restore);
+            Relax(index, {node.cost + extra + costs::kResume + music.model->Cost(features, true, false),
+                          0, 0, event->end, restore, false, false,
+                          next != node.next ? StepKind::NextTrack : StepKind::Restored, restore, next});
+        }
+    }
+
+    void Expand(std::uint32_t index, std::size_t p) {
+        processed_ = p;
+        const Node node = At(index);
+        // Runs of zero bytes, what a wiped sector leaves, are never events.
+        if (!ZeroRunAt(p)) {
+            TryEvents(index, node, p, node.next, 0.0);
+            if (node.gap && !node.next && p >= nextFrom_) TryEvents(index, node, p, true, costs::kNextTrack);
         }
         const bool repeated = p > 0 && bytes_[p] == bytes_[p - 1];
         const double damage = (node.gap ? 0.0 : costs::kGapOpen) +
                               (repeated ? costs::kRepeatedByte : costs::kDamagedByte);
-        Relax(index, p + 1, node.status, true, node.afterOther, StepKind::Damage, 0,
-              node.cost + damage);
+        Relax(index, {node.cost + damage, 0, 0, p + 1, node.status, true, node.afterOther,
+                      StepKind::Damage, 0, node.next});
     }
 
     // Every reading still open, the finished one too.
@@ -350,8 +371,9 @@ class Decoder {
 
     std::span<const std::uint8_t> bytes_;
     std::size_t bound_;
-    const EventModel& model_;
-    std::span<const std::uint8_t> restorable_;
+    Music own_;
+    Music next_;
+    std::size_t nextFrom_;
     StepSink& sink_;
     std::vector<Row> ring_;
     std::multimap<std::size_t, std::uint32_t> far_;
@@ -371,8 +393,12 @@ class Decoder {
 
 Decoded DecodeTrack(std::span<const std::uint8_t> bytes, const DecodeStart& start,
                     std::size_t bound, const EventModel& model,
-                    std::span<const std::uint8_t> restorable, StepSink& sink) {
-    return Decoder(bytes, bound, model, restorable, sink).Run(start);
+                    std::span<const std::uint8_t> restorable, StepSink& sink,
+                    const NextTrack* next) {
+    const Music own{&model, restorable};
+    const Music after = next ? Music{next->model, next->restorable} : own;
+    const std::size_t from = next ? next->from : static_cast<std::size_t>(-1);
+    return Decoder(bytes, bound, own, after, from, sink).Run(start);
 }
 
 }  // namespace seqwright::salvage

@@ -22,7 +22,9 @@
 
 namespace seqwright::salvage {
 
-enum class StepKind : std::uint8_t { Event, Restored, Stray, Damage };
+// NextTrack: the first event of the next track, whose header lay in the
+// damage (its status restored, or 0); the steps after it are that track's.
+enum class StepKind : std::uint8_t { Event, Restored, Stray, Damage, NextTrack };
 
 struct DecodedStep {
     StepKind kind;
@@ -51,10 +53,19 @@ struct Decoded {
     double cost = 0;
 };
 
+// Where events after damage may be the next track's, whose header lay in
+// the damage, and the music that track is costed under.
+struct NextTrack {
+    std::size_t from;
+    const EventModel* model;
+    std::span<const std::uint8_t> restorable;
+};
+
 // Hands the steps of the cheapest reading of [start.at, bound) to sink, in
 // order: it ends by an End of Track, or runs to bound.
 Decoded DecodeTrack(std::span<const std::uint8_t> bytes, const DecodeStart& start,
                     std::size_t bound, const EventModel& model,
-                    std::span<const std::uint8_t> restorable, StepSink& sink);
+                    std::span<const std::uint8_t> restorable, StepSink& sink,
+                    const NextTrack* next = nullptr);
 
 }  // namespace seqwright::salvage

@@ -97,7 +97,8 @@ class ModelSink final : public StepSink {
         state_.runningStatus = status;
     }
     void Take(const DecodedStep& step) override {
-        if (step.kind == StepKind::Damage) return;
+        if (step.kind == StepKind::NextTrack) done_ = true;
+        if (step.kind == StepKind::Damage || done_) return;
         if (step.kind == StepKind::Restored) state_ = {step.status, false, 0};
         const std::uint8_t running = state_.runningStatus;
         if (const auto event = midi::ReadEvent(bytes_, step.at, step.end, state_)) {
@@ -110,6 +111,7 @@ class ModelSink final : public StepSink {
     std::span<const std::uint8_t> bytes_;
     midi::ReadState state_;
     EventModel model_;
+    bool done_ = false;  // the next track's events follow
 };
 
 // What the track costs read as it stands to its End of Track under model,
@@ -194,14 +196,26 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     EventModel own = model;
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
+    // Past a length too short, damage may have taken the next track's
+    // header: events after it may be that track's, under the sequence's
+    // music.
+    EventModel nextModel;
+    nextModel.AddScaled(sequence, costs::kSequenceWeight);
+    nextModel.Fit();
+    // Its channel is any: its own status bytes further on tell which.
+    std::vector<std::uint8_t> nextRestorable;
+    for (std::uint8_t channel = 0; channel < 16; ++channel) nextRestorable.push_back(0x90 | channel);
+    const NextTrack nextTrack{bounds.claimedEnd, &nextModel, nextRestorable};
+    const NextTrack* next =
+        !byClaim && bounds.claimBelievable && bounds.claimedEnd < bounds.limit ? &nextTrack : nullptr;
     ModelSink learnt(bytes, bounds.restoredStatus);
-    DecodeTrack(bytes, from, bound, model, restorable(own), learnt);
+    DecodeTrack(bytes, from, bound, model, restorable(own), learnt, next);
     own = learnt.Model();
     model = own;
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
     TrackWriter writer(bytes, bounds, out);
-    const Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer);
+    const Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer, next);
     TrackRead read = writer.Finish();
     if (surprised) {
         // Music can change as much as a reading out of step: a track that
@@ -217,7 +231,14 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             return wholeRead;
         }
     }
-    if (!read.ownEnd && byClaim && bounds.claimedEnd < bounds.limit) {
+    if (read.nextTrack) {
+        // Its status, where the damage took it, as its own events tell.
+        const std::size_t cut = std::max(read.keptEnd, bounds.claimedEnd);
+        if (const auto found = FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence)) {
+            read.nextTrack = found->at;
+            read.nextTrackStatus = found->statusRestored;
+        }
+    } else if (!read.ownEnd && byClaim && bounds.claimedEnd < bounds.limit) {
         if (const auto next = FindTrackWithoutHeader(bytes, bounds.claimedEnd, bounds.limit, sequence)) {
             read.nextTrack = next->at;
             read.nextTrackStatus = next->statusRestored;

@@ -22,6 +22,14 @@ void TrackWriter::Flush(std::size_t to) {
 }
 
 void TrackWriter::Take(const DecodedStep& step) {
+    if (read_.nextTrack) return;  // the next track's events
+    if (step.kind == StepKind::NextTrack) {
+        // This track is cut where the damage began; the events are the
+        // next track's, written as a track of their own.
+        read_.nextTrack = step.at;
+        read_.nextTrackStatus = step.status;
+        return;
+    }
     if (step.kind == StepKind::Damage) {
         if (!inDamage_) {
             Flush(step.at);
@@ -91,7 +99,8 @@ void TrackWriter::Event(const DecodedStep& step) {
 }
 
 TrackRead TrackWriter::Finish() {
-    if (read_.ownEnd) return read_;
+    if (read_.ownEnd && !read_.nextTrack) return read_;
+    read_.ownEnd = false;
     // Cut where its last damage began, or after its last event.
     if (inDamage_) {
         read_.keptEnd = damageFrom_;
