@@ -9,14 +9,28 @@ namespace seqwright::salvage {
 SurpriseWatch::SurpriseWatch(const EventModel& sequence)
     : warmUp_(sequence.Events() > 0 ? costs::kSurpriseWarmUpInSequence : costs::kSurpriseWarmUp) {
     seen_.AddScaled(sequence, costs::kSurpriseSequenceWeight);
+    sequenceStart_ = sequence.StartCost();
 }
 
-std::optional<std::size_t> SurpriseWatch::Watch(const EventFeatures& event, std::size_t at) {
+std::optional<double> SurpriseWatch::StartCost() const {
+    if (events_ < costs::kStartEvents || startBytes_ == 0) return std::nullopt;
+    return startBits_ / static_cast<double>(startBytes_);
+}
+
+std::optional<std::size_t> SurpriseWatch::Watch(const EventFeatures& event, std::size_t at,
+                                                std::size_t end) {
     const double cost = seen_.QuickCost(event);
     seen_.Add(event);
     ++events_;
+    if (events_ == 1) start_ = at;
     if (events_ <= warmUp_) {
         mean_ += (cost - mean_) / static_cast<double>(events_);
+        startBits_ += cost;
+        startBytes_ += end - at;
+        if (events_ == warmUp_ && sequenceStart_ &&
+            *StartCost() > *sequenceStart_ * costs::kStrangeStart) {
+            return start_;
+        }
         return std::nullopt;
     }
     if (sum_ == 0) since_ = at;

@@ -116,6 +116,8 @@ class ModelSink final : public StepSink {
 
 // What the track costs read as it stands to its End of Track under model,
 // with its events written to out; nothing when it does not read so.
+// What the track costs read as it stands to its End of Track under model,
+// with its events written to out; nothing when it does not read so.
 std::optional<double> AsItStands(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
                                  const EventModel& model, std::vector<std::uint8_t>& out,
                                  TrackRead& read) {
@@ -163,11 +165,12 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             if (!event) break;
             if (event->kind == midi::EventKind::EndOfTrack) {
                 writer.Take({StepKind::Event, at, event->end, 0});
+                if (const auto cost = watch.StartCost()) sequence.AddStartCost(*cost);
                 sequence.AddScaled(own, std::numeric_limits<double>::max());
                 return writer.Finish();
             }
             const EventFeatures features = Describe(bytes, *event, running);
-            if (const auto since = watch.Watch(features, at)) {
+            if (const auto since = watch.Watch(features, at, event->end)) {
                 at = *since;
                 surprised = true;
                 break;
