@@ -413,6 +413,16 @@ SalvagedSequence SalvageFrom(std::span<const std::uint8_t> sequence, const Seque
     // With no header chunk, the bytes before the first track chunk may end
     // with the rest of a track whose header was lost with the sequence's.
     if (!layout.startsWithHeader) {
+        // What the track before them was like, the tracks after it tell.
+        if (firstTrack > 0) {
+            for (std::size_t i = 0; i < places.size() && i < kMaxTracks; ++i) {
+                const std::size_t limit = i + 1 < places.size() ? places[i + 1].offset : size;
+                salvage::TrackBounds bounds;
+                bounds.dataStart = std::min(places[i].offset + kChunkHeader, limit);
+                bounds.claimedEnd = bounds.limit = limit;
+                salvage::LearnTrack(sequence, bounds, model);
+            }
+        }
         const auto lead = static_cast<std::size_t>(layout.lead);
         const auto found = firstTrack > 0 && places.size() < kMaxTracks
                                ? salvage::FindTrackWithoutHeader(sequence, 0, firstTrack, model)

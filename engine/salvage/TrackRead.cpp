@@ -250,6 +250,23 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     return read;
 }
 
+void LearnTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
+                EventModel& sequence) {
+    EventModel own;
+    midi::ReadState state;
+    for (std::size_t at = bounds.dataStart; at < bounds.limit;) {
+        const std::uint8_t running = state.runningStatus;
+        const auto event = midi::ReadEvent(bytes, at, bounds.limit, state);
+        if (!event) return;
+        if (event->kind == midi::EventKind::EndOfTrack) {
+            sequence.AddScaled(own, std::numeric_limits<double>::max());
+            return;
+        }
+        own.Add(Describe(bytes, *event, running));
+        at = event->end;
+    }
+}
+
 std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8_t> bytes,
                                                       std::size_t from, std::size_t limit,
                                                       const EventModel& sequence) {

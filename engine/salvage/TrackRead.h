@@ -61,6 +61,11 @@ struct TrackRead {
 TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
                     std::vector<std::uint8_t>& out, EventModel& sequence);
 
+// Adds the track's events to sequence when it reads well formed to its End
+// of Track, and writes nothing.
+void LearnTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
+                EventModel& sequence);
+
 // Events of at least this many make a track whose header lay in the damage,
 // when they do not run to an End of Track where the next chunk begins.
 inline constexpr std::int32_t kHeaderlessEvents = 16;
