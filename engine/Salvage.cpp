@@ -503,7 +503,9 @@ SalvagedSequence SalvageFrom(std::span<const std::uint8_t> sequence, const Seque
             // Cut events end by the claimed end (or where the next track
             // found starts): what lies past it is no track's.
             account.cutBytes += static_cast<std::int32_t>(nextFrom - std::min(nextFrom, read.keptEnd));
-            if (!read.nextTrack) account.foreignBytes += static_cast<std::int32_t>(limit - end);
+            if (!read.nextTrack) {
+                account.foreignBytes += static_cast<std::int32_t>(limit - std::max(end, read.keptEnd));
+            }
         }
         account.tracks.push_back(std::move(track));
         if (!read.nextTrack) continue;

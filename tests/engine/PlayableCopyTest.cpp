@@ -480,7 +480,7 @@ TEST(Salvage, EventRules) {
     }
 }
 
-TEST(Salvage, EventsReadPastTheClaimedEndOnlyToAnEndOfTrackBeforeTheNextChunk) {
+TEST(Salvage, EventsReadPastTheClaimedEndWhileTheyReadWellFormed) {
     const Bytes data = Cat({{0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40}, Eot()});
     const Bytes next = test::Chunk("MTrk", Eot());
     // Claims 4 bytes: the events run on, well formed, to their End of Track.
@@ -489,16 +489,19 @@ TEST(Salvage, EventsReadPastTheClaimedEndOnlyToAnEndOfTrackBeforeTheNextChunk) {
     EXPECT_EQ(salvaged.bytes, Cat({test::MidiHeader(2), test::Chunk("MTrk", data), next}));
     EXPECT_TRUE(salvaged.account.tracks[0].lengthCorrected);
 
-    // Without an End of Track before the next chunk: cut at the claimed end.
+    // Without an End of Track before the next chunk: its events that read
+    // well formed past the claimed end are kept, and one is added.
     const Bytes noEnd = Cat({test::MidiHeader(2),
                              test::ChunkWithLength("MTrk", 4, {0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40}),
                              next});
     salvaged = SalvageSequence(noEnd, {true, {14, 29}, {26}}, 0);
     EXPECT_EQ(salvaged.bytes, Cat({test::MidiHeader(2),
-                                   test::Chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}),
+                                   test::Chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40,
+                                                        0x00, 0xFF, 0x2F, 0x00}),
                                    next}));
+    EXPECT_TRUE(salvaged.account.tracks[0].cut);
     EXPECT_EQ(salvaged.account.cutBytes, 0);
-    EXPECT_EQ(salvaged.account.foreignBytes, 3);
+    EXPECT_EQ(salvaged.account.foreignBytes, 0);
 }
 
 // MIDI readers take the header's count as signed: beyond 32767 they see none.
