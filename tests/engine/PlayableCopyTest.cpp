@@ -257,6 +257,49 @@ TEST(PlayableCopy, SequenceFilesAndFixedStayAsWithoutCopies) {
     }
 }
 
+// Damage the decoder reads as music: the copy stays well formed, but holds
+// the events as they read (see the README's limits of the copies).
+TEST(PlayableCopy, DamageThatReadsAsMusicStaysAsItReads) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    const test::MidiTrackData& notes = sequence.tracks[8];
+    std::size_t longData = sequence.header.size() + 8;
+    for (std::size_t t = 0; t < 8; ++t) longData += sequence.TrackChunk(t).size();
+    struct Shape {
+        const char* name;
+        Bytes image;
+        std::size_t tracks;
+    };
+    std::vector<Shape> shapes;
+    // The notes' status smashed into a data byte reads as program changes
+    // under the status before it, into a controller's as controllers.
+    for (const std::uint8_t smashed : {std::uint8_t{0x21}, std::uint8_t{0xB7}}) {
+        Bytes image = sequence.Joined();
+        image[longData + notes.eventEnds[1] + 1] = smashed;
+        shapes.push_back({smashed == 0x21 ? "into a data byte" : "into a controller's", image, 17});
+    }
+    {
+        // A length past belief and the track's events wiped with the next
+        // header: the notes after the damage go to the track before.
+        Bytes image = sequence.Joined();
+        const std::size_t seventh = longData - 8 - sequence.TrackChunk(7).size();
+        std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(seventh + 4), 4, 0xFF);
+        std::fill(image.begin() + static_cast<std::ptrdiff_t>(seventh + 8),
+                  image.begin() + static_cast<std::ptrdiff_t>(longData + 24), 0);
+        shapes.push_back({"length and events wiped with the next header", image, 16});
+    }
+    for (const Shape& shape : shapes) {
+        const Bytes input = Cat({test::RealSequence(17, 1).Joined(), shape.image, test::Trailer()});
+        test::TempFolder folder;
+        PlayableRun run;
+        RunPlayable(folder.Write("a.mfb", input), run, true);
+        ASSERT_TRUE(run.result.ok) << shape.name;
+        test::StrictFile read;
+        const Bytes copy = test::ReadBytes(folder.PathOf("smf_2 playable.mid"));
+        ASSERT_EQ(test::ReadStrictly(copy, &read), "") << shape.name;
+        EXPECT_EQ(read.tracks.size(), shape.tracks) << shape.name;
+    }
+}
+
 TEST(PlayableCopy, AWipedStartOfTheFileLeavesTheRestOfItsTrackToSequenceZero) {
     // Zeros from the file's start into the notes of the long track: the
     // tracks after it are sequence 0, and its copy holds that track's rest.

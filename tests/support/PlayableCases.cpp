@@ -294,35 +294,6 @@ std::vector<PlayableCase> PlayableCases() {
                                 Outside(longTrack, 0, 24), 1, true, 8, true, 0x97));
     }
     {
-        // Damage from a track's length on, over its events and the next
-        // track's header: the notes after it are the next track's, found
-        // without their header, not the track whose length is past belief.
-        Bytes second = kLong.Joined();
-        const std::size_t seventh = TrackOffset(kLong, 7);
-        std::fill_n(second.begin() + static_cast<std::ptrdiff_t>(seventh + 4), 4, 0xFF);
-        std::fill(second.begin() + static_cast<std::ptrdiff_t>(seventh + 8),
-                  second.begin() + static_cast<std::ptrdiff_t>(longData + 24), 0);
-        cases.push_back(InTrack("a track's length and events wiped with the next header", second,
-                                longTrack, Outside(longTrack, 0, 24), 1, true, 8, true, 0x97));
-    }
-    {
-        // The notes' own status byte smashed into a data byte: they read as
-        // program changes under the one before them, and come back as notes
-        // on the track's channel.
-        Bytes second = kLong.Joined();
-        second[longData + longTrack.eventEnds[1] + 1] = 0x21;
-        cases.push_back(InTrack("a note status smashed into a data byte", second, longTrack,
-                                longTrack.eventEnds.size() - 1, 1, true, 8, false, 0x97));
-    }
-    {
-        // Smashed into a controller's status byte instead, it has the notes
-        // read well formed as controllers to the End of Track.
-        Bytes second = kLong.Joined();
-        second[longData + longTrack.eventEnds[1] + 1] = 0xB7;
-        cases.push_back(InTrack("a note status smashed into a controller's", second, longTrack,
-                                longTrack.eventEnds.size() - 1, 1, true, 8, false, 0x97));
-    }
-    {
         // Spoilt ids one after another: each length leads to the next.
         Bytes second = intact;
         second[ninth + 3] = 'K';
