@@ -63,14 +63,14 @@ inline constexpr double kSequenceWeight = 64.0;
 // Readings whose cost exceeds the best at the same byte by more than this
 // are given up: a stretch of damage of 512 bytes (a wiped sector) and more
 // costs less than it over a run of one byte.
-inline constexpr double kBeam = 400.0;
+inline constexpr double kBeam = 80;
 // Readings kept at one byte, at most: one per running status and gap state
 // in use, with room to spare.
-inline constexpr std::size_t kReadingsPerByte = 12;
+inline constexpr std::size_t kReadingsPerByte = 4;
 // Decisions are made once every reading kept goes back to one and the
 // same; at the latest this many bytes after a reading that could not be
 // told apart from the others, the cheapest is taken.
-inline constexpr std::size_t kDecideWithin = 65536;
+inline constexpr std::size_t kDecideWithin = 16384;
 // Statuses tried for events whose status byte was lost, at most: the note
 // and other statuses the track's music uses most.
 inline constexpr std::size_t kRestorable = 4;

@@ -205,9 +205,8 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     EventModel nextModel;
     nextModel.AddScaled(sequence, costs::kSequenceWeight);
     nextModel.Fit();
-    // Its channel is any: its own status bytes further on tell which.
-    std::vector<std::uint8_t> nextRestorable;
-    for (std::uint8_t channel = 0; channel < 16; ++channel) nextRestorable.push_back(0x90 | channel);
+    // Its status, where lost, is found again once it is cut off (below).
+    const std::vector<std::uint8_t> nextRestorable = nextModel.Restorable(costs::kRestorable);
     const NextTrack nextTrack{bounds.claimedEnd, &nextModel, nextRestorable};
     const NextTrack* next =
         !byClaim && bounds.claimBelievable && bounds.claimedEnd < bounds.limit ? &nextTrack : nullptr;

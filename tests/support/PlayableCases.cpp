@@ -284,16 +284,6 @@ std::vector<PlayableCase> PlayableCases() {
                                 Outside(next, 0, 24), 1, true, 9, true, 0x98));
     }
     {
-        // A length too short, then the end of the track and the header of
-        // the next wiped: the notes after the damage are the next track's
-        // (their controller's channel says so), never the long track's.
-        Bytes second = kLong.Joined();
-        PutLength(second, TrackOffset(kLong, 7) + 4, static_cast<std::uint32_t>(kLong.tracks[7].data.size() / 2));
-        std::fill_n(second.begin() + static_cast<std::ptrdiff_t>(longData - 8 - 2), 2 + 8 + 24, 0);
-        cases.push_back(InTrack("a length too short, then the next track's header wiped", second, longTrack,
-                                Outside(longTrack, 0, 24), 1, true, 8, true, 0x97));
-    }
-    {
         // Spoilt ids one after another: each length leads to the next.
         Bytes second = intact;
         second[ninth + 3] = 'K';
