@@ -1,6 +1,8 @@
 // Runs one command and prints how it went, for scripts/bench:
 //   seqwright-run-timed SECONDS PROGRAM [ARGUMENT...]
-// prints "STATUS MICROSECONDS MAX_RSS_KIB": STATUS the exit status, or
+// prints "STATUS MICROSECONDS MAX_RSS_KIB USER_US SYSTEM_US": the wall-clock
+// time, the peak memory, the processor time in the command's own code and in
+// the kernel on its behalf; STATUS the exit status, or
 // "timeout" when the command was still running after SECONDS (it is then
 // killed), or "signal-N". The command's own output goes to /dev/null. Timed
 // here rather than in the shell, so that no shell or timeout process is
@@ -94,6 +96,10 @@ int main(int argc, char** argv) {
     } else {
         std::printf("%d", WEXITSTATUS(status));
     }
-    std::printf(" %lld %ld\n", static_cast<long long>(elapsed.count()), usage.ru_maxrss);
+    const auto micros = [](const timeval& time) {
+        return static_cast<long long>(time.tv_sec) * 1000000 + time.tv_usec;
+    };
+    std::printf(" %lld %ld %lld %lld\n", static_cast<long long>(elapsed.count()), usage.ru_maxrss,
+                micros(usage.ru_utime), micros(usage.ru_stime));
     return 0;
 }
