@@ -5,30 +5,13 @@
 #include <cassert>
 #include <string>
 
-#include "SplitMix64.h"
+#include "FixtureRng.h"
 
 namespace seqwright::bench {
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// splitmix64, with our own bounded draws: the standard distributions differ
-// between standard libraries, and a fixture must not.
-class Rng {
-  public:
-    explicit Rng(std::uint64_t seed) : bits_(seed) {}
-
-    std::uint64_t Next() { return bits_.Next(); }
-    // 0 to bound - 1.
-    std::uint32_t Below(std::uint32_t bound) {
-        return static_cast<std::uint32_t>(((Next() >> 32) * bound) >> 32);
-    }
-    bool OneIn(std::uint32_t n) { return Below(n) == 0; }
-
-  private:
-    test::SplitMix64 bits_;
-};
 
 constexpr std::size_t kChunkHeader = 8;
 constexpr std::size_t kHeaderChunk = kChunkHeader + 6;

@@ -1,6 +1,7 @@
 // Writes a benchmark input of an exact size, or of a number of sequences:
 //   seqwright-make-fixture sound|damaged|random|sectors SIZE FILE [SEED]
 //   seqwright-make-fixture sequences COUNT FILE [SEED]
+//   seqwright-make-fixture HOSTILE-SHAPE SIZE FILE [SEED]
 // SIZE is in bytes, or with K, M or G for KiB, MiB or GiB.
 
 #include <cerrno>
@@ -11,12 +12,16 @@
 #include <string_view>
 
 #include "Fixture.h"
+#include "HostileShapes.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: seqwright-make-fixture sound|damaged|random|sectors SIZE FILE [SEED]\n"
     "       seqwright-make-fixture sequences COUNT FILE [SEED]\n"
+    "       seqwright-make-fixture short-length-runs[-K]|hit-every-K|random-in-track|\n"
+    "                              low-in-track|low-bytes|zeros-in-track|smashed-tracks\n"
+    "                              SIZE FILE [SEED]\n"
     "SIZE in bytes, or with K, M or G for KiB, MiB or GiB. COUNT sequences (2 or\n"
     "more) as the instrument writes them, the second one a track short. The same\n"
     "SEED (1 when left out) gives the same bytes.\n";
@@ -60,17 +65,23 @@ int main(int argc, char** argv) {
     }
     const bool bySequences = std::string_view(argv[1]) == "sequences";
     const auto kind = ParseFixtureKind(argv[1]);
+    const auto hostile = ParseHostileShape(argv[1]);
     std::uint64_t size = 0;
     std::uint64_t seed = 1;
     const bool sizeRead = bySequences ? ParseNumber(argv[2], size) && size >= 2 && size <= 100000
                                       : ParseSize(argv[2], size);
-    if ((!kind && !bySequences) || !sizeRead || (argc == 5 && !ParseNumber(argv[4], seed))) {
+    if ((!kind && !hostile && !bySequences) || !sizeRead || (argc == 5 && !ParseNumber(argv[4], seed))) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     if (kind && size < MinimumFixtureSize(*kind)) {
         std::fprintf(stderr, "seqwright-make-fixture: a %s fixture needs at least %llu bytes\n",
                      argv[1], static_cast<unsigned long long>(MinimumFixtureSize(*kind)));
+        return 2;
+    }
+    if (hostile && size < MinimumHostileSize(*hostile)) {
+        std::fprintf(stderr, "seqwright-make-fixture: a %s fixture needs at least %llu bytes\n",
+                     argv[1], static_cast<unsigned long long>(MinimumHostileSize(*hostile)));
         return 2;
     }
 
@@ -89,6 +100,8 @@ int main(int argc, char** argv) {
     };
     if (bySequences) {
         WriteSequenceSet(static_cast<int>(size), seed, sink);
+    } else if (hostile) {
+        WriteHostile(*hostile, size, seed, sink);
     } else {
         WriteFixture(*kind, size, seed, sink);
     }
