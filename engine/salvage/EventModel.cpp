@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::uint8_t kMeta = 0xFF;
 
-double Bits(double p) { return -std::log2(p); }
 
 // How likely a value is: mostly as often as the track's events hold it, and
 // a share of the time what any track may hold, so that a rare event of the
@@ -28,7 +27,7 @@ double Mix(double count, double total, double prior) {
 double DeltaPrior(std::uint32_t delta) {
     if (delta == 0) return 0.2;
     const int bits = std::bit_width(delta);
-    return 0.8 / 28.0 * std::ldexp(1.0, 1 - bits);
+    return 0.8 / 28.0 / static_cast<double>(std::uint32_t{1} << (bits - 1));
 }
 
 // Any track: how often meta events of each type occur, text of all kinds,
@@ -56,6 +55,10 @@ double FastBits(double p) {
     const float mantissa = std::bit_cast<float>((bits & 0x007FFFFF) | 0x3F800000);
     return -(exponent + (-0.34484843f * mantissa + 2.02466578f) * mantissa - 1.65871759f);
 }
+
+// Costs need no more than a few hundredths of a bit, and a model is fitted
+// for every track decoded: the fast log2 serves everywhere.
+double Bits(double p) { return FastBits(p); }
 
 double DataCost(std::span<const std::uint8_t> data) {
     double cost = 0;
@@ -185,9 +188,6 @@ void EventModel::Fit() {
     for (std::size_t k = 0; k < kKinds; ++k) {
         kindCost_[k] = Bits(Mix(kinds_[k], kindTotal_, kKindPrior[k]));
     }
-    for (std::uint32_t d = 0; d < kDeltaTable; ++d) {
-        deltaCost_[d] = static_cast<float>(Bits(Mix(deltas_[d], deltaTotal_, DeltaPrior(d))));
-    }
     // A status the track never showed is likelier on a channel it uses.
     std::array<double, 16> channels{};
     for (std::size_t s = 0; s < statuses_.size(); ++s) channels[s & 0x0F] += statuses_[s];
@@ -211,7 +211,7 @@ void EventModel::Fit() {
 }
 
 double EventModel::DeltaCost(std::uint32_t delta) const {
-    if (delta < kDeltaTable) return deltaCost_[delta];
+    if (delta < kDeltaTable) return Bits(Mix(deltas_[delta], deltaTotal_, DeltaPrior(delta)));
     const auto found = longDeltas_.find(delta);
     const double count = found == longDeltas_.end() ? 0 : found->second;
     return Bits(Mix(count, deltaTotal_, DeltaPrior(delta)));
