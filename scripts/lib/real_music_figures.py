@@ -4,10 +4,13 @@
 Each song is wrapped as the middle sequence of an All Sequence file (a
 generated sequence of 17 tracks before and after it, the song's own chunks as
 they are, a trailer), damaged inside the song's bytes, repaired with
-seqwright-cli --playable, and its copy read with mido. The counting is
-strict: messages (status with running status expanded, data bytes; End of
+seqwright-cli --playable --json, and its copy read with mido. The counting
+is strict: messages (status with running status expanded, data bytes; End of
 Track aside) of each copy track are aligned with those of the song track they
-share most with; matched messages are kept, every other one is invented.
+share most with; matched messages are kept, every other one is invented. The
+time goal rests on the copy's own account (its JSON): in tracks whose time it
+restored, the events resumed after the gap whose later delta times the damage
+left must come back to their original tick; no program can place the others.
 
   real_music_figures.py --cli CLI --songs DIR --work DIR [--rounds N]
       [--song-count N] [--seed S] [--worst N] [--jobs N]
@@ -19,6 +22,7 @@ Exit status: 0 the goals hold, 1 a goal is missed or a copy does not open,
 import argparse
 import collections
 import difflib
+import json
 import multiprocessing
 import os
 import pathlib
@@ -37,7 +41,7 @@ COPY_NAME = "smf_2 playable.mid"  # the song is the second sequence of the file
 # Goals, for every kind of damage.
 KEPT_GOAL = 95.0       # kept, % of the recoverable
 INVENTED_GOAL = 0.5    # invented, % of the kept
-ON_TIME_GOAL = 90.0    # at their tick, % of the kept after the damage
+AT_TICK_GOAL = 90.0    # at their tick, % of the timed (resumed where time was restored, later deltas left)
 
 
 # --- writing -----------------------------------------------------------------
@@ -241,8 +245,36 @@ def lcs_pairs(song, copy):
     return pairs
 
 
-def count(case, copy_tracks):
-    """The figures of one case, from the copy's tracks as mido reads them."""
+def later_time_left(song, t, damaged):
+    """Per event of song track t, whether no damaged byte lies in the delta
+    times after it (the End of Track's too): only then can a restored time
+    bring it back to its tick, the delta before it being the one restored."""
+    data, (start, end), spans = song.bytes, song.track_ranges[t], song.spans[t]
+    # The End of Track's delta: after the last event, before its FF 2F 00.
+    later = touches(damaged, spans[-1][1] if spans else start + 8, end - 3)
+    left = [False] * len(spans)
+    for i in range(len(spans) - 1, -1, -1):
+        left[i] = not later
+        first = spans[i][0]
+        later = later or touches(damaged, first, read_vlq(data, first)[1])
+    return left
+
+
+def resumed_from(case, account):
+    """Where, in the song's bytes, the events of a copy track resumed after a
+    gap begin by the copy's account, when its time was restored; None
+    otherwise. A track whose header lay in the damage is resumed whole."""
+    if not account or not account.get("time_restored"):
+        return None
+    if account.get("header_wiped") or not account.get("gaps"):
+        return -1
+    gap = account["gaps"][0]
+    return gap["at"] + gap["length"] - case.start
+
+
+def count(case, copy_tracks, accounts=()):
+    """The figures of one case, from the copy's tracks as mido reads them and
+    the copy's account of each (from the JSON; none: no time restored)."""
     song = case.song
     figures = collections.Counter()
     damaged = []  # per song track, the damaged ranges in it
@@ -268,6 +300,7 @@ def count(case, copy_tracks):
             figures["invented"] += len(track)
     figures["tracks invented"] += max(0, min(empty, len(copy_tracks) - len(song.tracks)))
     kept = [dict() for _ in song.tracks]  # song index -> copy tick
+    own_copy = {}  # song track -> the copy track that is its own
     for t, claimants in claims.items():
         claimants.sort(key=lambda claim: (-claim[0], claim[1]))
         figures["tracks invented"] += len(claimants) - 1
@@ -279,6 +312,8 @@ def count(case, copy_tracks):
             for i, j in fresh:
                 kept[t][i] = copy[j][1]
             figures["invented"] += len(copy) - len(fresh)
+            if rank == 0:
+                own_copy[t] = c
             if rank == 0 and not damaged[t]:
                 figures["intact changed"] += copy != song.tracks[t]
     for t, track in enumerate(song.tracks):
@@ -288,6 +323,10 @@ def count(case, copy_tracks):
             continue
         figures["damaged tracks"] += 1
         first = min(a for a, _ in damaged[t])
+        c = own_copy.get(t)
+        resumed_at = resumed_from(case, accounts[c] if c is not None and c < len(accounts) else None)
+        figures["time restored"] += resumed_at is not None
+        time_left = later_time_left(song, t, damaged[t]) if resumed_at is not None else []
         for i, ((_, tick), (start, end)) in enumerate(zip(track, song.spans[t])):
             if touches(damaged[t], start, end):
                 continue
@@ -297,16 +336,22 @@ def count(case, copy_tracks):
             figures["kept"] += 1
             if start >= first:
                 figures["resumed"] += 1
-                figures["on time"] += kept[t][i] == tick
+                figures["ticks kept"] += kept[t][i] == tick
+            if resumed_at is not None and start >= resumed_at and time_left[i]:
+                figures["timed"] += 1
+                figures["at tick"] += kept[t][i] == tick
     return figures
 
 
 def check_counting(case):
     """The song itself as its copy must count as all kept, nothing invented,
-    all on time; with a track doubled, as one track invented."""
-    ideal = count(case, case.song.tracks)
+    all at their tick (with its time restored from the start of every track
+    too); with a track doubled, as one track invented."""
+    restored = [{"time_restored": True, "header_wiped": True, "gaps": []}] * len(case.song.tracks)
+    ideal = count(case, case.song.tracks, restored)
     doubled = count(case, case.song.tracks + case.song.tracks[-1:])
-    if (ideal["kept"] != ideal["recoverable"] or ideal["invented"] or ideal["on time"] != ideal["resumed"]
+    if (ideal["kept"] != ideal["recoverable"] or ideal["invented"] or ideal["ticks kept"] != ideal["resumed"]
+            or ideal["at tick"] != ideal["timed"] or ideal["time restored"] != ideal["damaged tracks"]
             or ideal["intact changed"] or ideal["tracks invented"] or doubled["tracks invented"] != 1
             or doubled["invented"] != len(case.song.tracks[-1])):
         raise AssertionError(f"{case.label()}: the counting is wrong: {dict(ideal)}, {dict(doubled)}")
@@ -324,11 +369,17 @@ def run_case(args):
     image.write_bytes(case.image)
     figures = collections.Counter()
     try:
-        run = subprocess.run([cli, "--playable", "--create-1-seq", str(image)], cwd=folder,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+        run = subprocess.run([cli, "--playable", "--create-1-seq", "--json", str(image)], cwd=folder,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         failure = run.stderr.decode(errors="replace").strip() if run.returncode else ""
     except subprocess.TimeoutExpired:
         failure = "no end after 120 s"
+    accounts = []
+    if not failure:
+        try:
+            accounts = copy_account(run.stdout)
+        except (ValueError, KeyError, TypeError) as error:
+            failure = f"the repair's JSON: {error}"
     copy_tracks = []
     if failure:
         figures["repair failed"] += 1
@@ -347,10 +398,19 @@ def run_case(args):
         except subprocess.TimeoutExpired:
             figures["midicsv fails"] += 1
     figures["cases"] += 1
-    figures += count(case, copy_tracks)
+    figures += count(case, copy_tracks, accounts)
     check_counting(case)
     shutil.rmtree(folder, ignore_errors=True)
     return (song_path, kind, round_), case.offsets(), failure, figures
+
+
+def copy_account(stdout):
+    """The account of each track of the song's copy, from the repair's JSON."""
+    for sequence in json.loads(stdout)["sequences"]:
+        for copy in sequence["playable"]:
+            if pathlib.Path(copy["path"]).name == COPY_NAME:
+                return copy["tracks"]
+    return []
 
 
 _songs = {}
@@ -382,22 +442,34 @@ def goals_of(f):
          share(f["kept"], f["recoverable"]) >= KEPT_GOAL),
         (f"invented {share(f['invented'], f['kept'], 0.0):.2f}% <= {INVENTED_GOAL:g}%",
          share(f["invented"], f["kept"], 0.0 if not f["invented"] else 100.0) <= INVENTED_GOAL),
-        (f"on time {share(f['on time'], f['resumed']):.1f}% >= {ON_TIME_GOAL:g}%",
-         share(f["on time"], f["resumed"]) >= ON_TIME_GOAL),
+        at_tick_goal(f),
         (f"intact changed {f['intact changed']} = 0", f["intact changed"] == 0),
         (f"tracks invented {f['tracks invented']} = 0", f["tracks invented"] == 0),
     ]
+
+
+def at_tick_goal(f):
+    """The time goal of a kind, met where no event is timed."""
+    if not f["timed"]:
+        return ("at their tick: no track's time restored" if not f["time restored"] else
+                "at their tick: no resumed event's later delta times left"), True
+    at_tick = share(f["at tick"], f["timed"])
+    return (f"at their tick {f['at tick']}/{f['timed']} = {at_tick:.1f}% >= {AT_TICK_GOAL:g}%",
+            at_tick >= AT_TICK_GOAL)
 
 
 def print_table(by_kind, songs, rounds):
     print(f"real music: {songs} songs of openttd-openmsx, each the middle sequence of an All Sequence "
           f"file, {rounds} round(s) a kind; the copies read with mido, counted strictly")
     print("  recoverable: events of the damaged tracks wholly outside the damaged bytes; kept: of them, "
-          "in the copy (an LCS); invented: every other message of the copy, in any track; on time: kept "
-          "events after the first damaged byte of their track at their tick; intact changed: tracks "
-          "without a damaged byte whose messages or ticks differ")
+          "in the copy (an LCS); invented: every other message of the copy, in any track; resumed, ticks "
+          "kept: kept events after the first damaged byte of their track, those at their tick; restored: "
+          "damaged tracks whose time the copy's account says it restored; timed, at tick: their events "
+          "resumed after the gap whose later delta times the damage left, those at their tick (the goal); "
+          "intact changed: tracks without a damaged byte whose messages or ticks differ")
     header = (f"  {'':20} {'cases':>5} {'dmg tr':>6} {'recov.':>7} {'kept':>7} {'%':>6} "
-              f"{'invented':>8} {'%':>6} {'resumed':>7} {'on time':>7} {'%':>6} {'intact':>6} "
+              f"{'invented':>8} {'%':>6} {'resumed':>7} {'ticks kept':>10} {'%':>6} {'restored':>8} "
+              f"{'timed':>6} {'at tick':>7} {'%':>6} {'intact':>6} "
               f"{'changed':>7} {'tracks':>11} {'invented':>8} {'unread':>6}")
     print(header)
     total = collections.Counter()
@@ -418,8 +490,9 @@ def print_row(name, f):
     unread = f["repair failed"] + f["no copy"] + f["mido fails"] + f["midicsv fails"]
     print(f"  {name:20} {f['cases']:5} {f['damaged tracks']:6} {f['recoverable']:7} {f['kept']:7} "
           f"{share(f['kept'], f['recoverable']):5.1f}% {f['invented']:8} "
-          f"{share(f['invented'], f['kept'], 0.0):5.2f}% {f['resumed']:7} {f['on time']:7} "
-          f"{share(f['on time'], f['resumed']):5.1f}% {f['intact tracks']:6} {f['intact changed']:7} "
+          f"{share(f['invented'], f['kept'], 0.0):5.2f}% {f['resumed']:7} {f['ticks kept']:10} "
+          f"{share(f['ticks kept'], f['resumed']):5.1f}% {f['time restored']:8} {f['timed']:6} "
+          f"{f['at tick']:7} {share(f['at tick'], f['timed']):5.1f}% {f['intact tracks']:6} {f['intact changed']:7} "
           f"{f['copy tracks']:5}/{f['song tracks']:<5} {f['tracks invented']:8} {unread:6}")
 
 
@@ -429,12 +502,12 @@ def print_worst(results, worst, seed, work):
         # Events lost and invented, against those there were to keep.
         _, _, failure, f = result
         wrong = f["recoverable"] - f["kept"] + f["invented"]
-        return (not failure, -wrong / max(f["recoverable"], 1), share(f["on time"], f["resumed"]))
+        return (not failure, -wrong / max(f["recoverable"], 1), share(f["at tick"], f["timed"]))
     ranked = sorted(results, key=badness)[:worst]
     keep = pathlib.Path(work) / "worst"
     shutil.rmtree(keep, ignore_errors=True)
     keep.mkdir(parents=True)
-    print(f"worst {len(ranked)} cases, by events lost and invented (kept %, invented, on time, damaged "
+    print(f"worst {len(ranked)} cases, by events lost and invented (kept %, invented, at their tick, damaged "
           f"offsets in the file); their files under {keep}, to run with seqwright-cli --playable "
           f"--create-1-seq --report:")
     for rank, ((song_path, kind, round_), offsets, failure, f) in enumerate(ranked, 1):
@@ -445,8 +518,8 @@ def print_worst(results, worst, seed, work):
         (keep / name).mkdir()
         (keep / name / "damaged.mfb").write_bytes(case.image)
         print(f"  {rank:2} {name + '/damaged.mfb':48} {KINDS[kind]}: kept {f['kept']}/{f['recoverable']} "
-              f"({share(f['kept'], f['recoverable']):.1f}%), invented {f['invented']}, on time "
-              f"{f['on time']}/{f['resumed']}, intact changed {f['intact changed']}, tracks "
+              f"({share(f['kept'], f['recoverable']):.1f}%), invented {f['invented']}, at their tick "
+              f"{f['at tick']}/{f['timed']} (ticks kept {f['ticks kept']}/{f['resumed']}), intact changed {f['intact changed']}, tracks "
               f"{f['copy tracks']}/{f['song tracks']}; damaged {offsets}"
               + (f"; {failure}" if failure else ""))
 
