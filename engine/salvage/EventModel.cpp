@@ -188,12 +188,18 @@ void EventModel::Fit() {
     for (std::size_t k = 0; k < kKinds; ++k) {
         kindCost_[k] = Bits(Mix(kinds_[k], kindTotal_, kKindPrior[k]));
     }
-    // A status the track never showed is likelier on a channel it uses.
+    // A status is a kind of message on a channel: each as often as the
+    // track's status bytes show it, a channel it never used as likely as
+    // any of the sixteen half the time.
     std::array<double, 16> channels{};
-    for (std::size_t s = 0; s < statuses_.size(); ++s) channels[s & 0x0F] += statuses_[s];
+    std::array<double, 7> types{};
     for (std::size_t s = 0; s < statuses_.size(); ++s) {
-        const double onChannel = statusTotal_ > 0 ? channels[s & 0x0F] / statusTotal_ / 7.0 : 0.0;
-        statusCost_[s] = Bits(Mix(statuses_[s], statusTotal_, 0.5 * onChannel + 0.5 / 112.0));
+        channels[s & 0x0F] += statuses_[s];
+        types[s >> 4] += statuses_[s];
+    }
+    for (std::size_t s = 0; s < statuses_.size(); ++s) {
+        statusCost_[s] = Bits(Mix(types[s >> 4], statusTotal_, 1.0 / 7.0)) +
+                         Bits(Mix(channels[s & 0x0F], statusTotal_, 1.0 / 16.0));
     }
     // Any track keeps to its channel mostly; one of all channels changes.
     const double changes = changes_[0] + changes_[1];

@@ -284,7 +284,9 @@ std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8
     HeaderlessProbe probe;
     const Decoded decoded = DecodeTrack(bytes, {from, 0, true}, limit, model, restorable, probe);
     const bool whole = decoded.ended && decoded.end == limit;
-    if (!probe.Found() || !(whole || probe.Events() >= kHeaderlessEvents)) return std::nullopt;
+    // An End of Track alone is no track.
+    const std::int32_t events = probe.Events() - (decoded.ended ? 1 : 0);
+    if (events < 1 || !(whole || events >= kHeaderlessEvents)) return std::nullopt;
     return probe.Found();
 }
 
