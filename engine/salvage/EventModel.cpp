@@ -279,4 +279,15 @@ std::vector<std::uint8_t> EventModel::Restorable(std::size_t count) const {
     return result;
 }
 
+std::vector<std::uint8_t> EventModel::RestorableOrAny(std::size_t count) const {
+    std::vector<std::uint8_t> result = Restorable(count);
+    // Nothing known of any status: the note-on of any channel.
+    if (result.empty()) {
+        for (std::uint8_t channel = 0; channel < 16; ++channel) {
+            result.push_back(static_cast<std::uint8_t>(0x90 | channel));
+        }
+    }
+    return result;
+}
+
 }  // namespace seqwright::salvage

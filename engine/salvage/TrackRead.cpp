@@ -194,7 +194,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     // A lost status is one of the track's own channels where it shows any.
     auto restorable = [&](const EventModel& own) {
         std::vector<std::uint8_t> statuses = own.Restorable(costs::kRestorable);
-        return statuses.empty() ? model.Restorable(costs::kRestorable) : statuses;
+        return statuses.empty() ? model.RestorableOrAny(costs::kRestorable) : statuses;
     };
     EventModel own = model;
     model.AddScaled(sequence, costs::kSequenceWeight);
@@ -206,7 +206,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     nextModel.AddScaled(sequence, costs::kSequenceWeight);
     nextModel.Fit();
     // Its status, where lost, is found again once it is cut off (below).
-    const std::vector<std::uint8_t> nextRestorable = nextModel.Restorable(costs::kRestorable);
+    const std::vector<std::uint8_t> nextRestorable = nextModel.RestorableOrAny(costs::kRestorable);
     const NextTrack nextTrack{bounds.claimedEnd, &nextModel, nextRestorable};
     const NextTrack* next =
         !byClaim && bounds.claimBelievable && bounds.claimedEnd < bounds.limit ? &nextTrack : nullptr;
@@ -275,9 +275,9 @@ std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
     ModelSink learnt(bytes, 0);
-    DecodeTrack(bytes, {from, 0, true}, limit, model, model.Restorable(costs::kRestorable), learnt);
+    DecodeTrack(bytes, {from, 0, true}, limit, model, model.RestorableOrAny(costs::kRestorable), learnt);
     std::vector<std::uint8_t> restorable = learnt.Model().Restorable(costs::kRestorable);
-    if (restorable.empty()) restorable = model.Restorable(costs::kRestorable);
+    if (restorable.empty()) restorable = model.RestorableOrAny(costs::kRestorable);
     model = learnt.Model();
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
