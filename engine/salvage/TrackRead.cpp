@@ -206,7 +206,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     nextModel.AddScaled(sequence, costs::kSequenceWeight);
     nextModel.Fit();
     // Its status, where lost, is found again once it is cut off (below).
-    const std::vector<std::uint8_t> nextRestorable = nextModel.RestorableOrAny(costs::kRestorable);
+    const std::vector<std::uint8_t> nextRestorable = nextModel.Restorable(costs::kRestorable);
     const NextTrack nextTrack{bounds.claimedEnd, &nextModel, nextRestorable};
     const NextTrack* next =
         !byClaim && bounds.claimBelievable && bounds.claimedEnd < bounds.limit ? &nextTrack : nullptr;
