@@ -99,5 +99,38 @@ TEST(Decoder, MusicThatChangesHalfwayStandsAsItReads) {
     EXPECT_EQ(salvaged.account.tracks[8].events, static_cast<std::int32_t>(notes.eventEnds.size() + 81));
 }
 
+// Damage inside the long track of notes, each a few bytes of its data: at
+// most one event is lost to each gap, and zeros never read as notes.
+TEST(Decoder, SmallDamageInATrackOfNotes) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    const test::MidiTrackData& notes = sequence.tracks[8];
+    const auto all = static_cast<std::int32_t>(notes.eventEnds.size());
+    struct Case {
+        const char* name;
+        std::size_t at;     // in the track's data
+        Bytes bytes;        // written over the data there
+        std::size_t gaps;
+        std::int32_t lost;  // events at most
+    };
+    const Case cases[] = {
+        // Null notes at no time are what a wiped sector leaves.
+        {"eight zeros", 151, Bytes(8, 0x00), 1, 3},
+        {"eight zeros further on", 154, Bytes(8, 0x00), 1, 3},
+        // The events just before the place where reading fails are not
+        // what the track's music is learnt from: they may be damage.
+        {"a system byte for a data byte", 152, {0xF4}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Bytes data = notes.data;
+        std::copy(c.bytes.begin(), c.bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(c.at));
+        const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+        EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "") << c.name;
+        ASSERT_EQ(salvaged.account.tracks.size(), 17u) << c.name;
+        const TrackSalvage& track = salvaged.account.tracks[8];
+        EXPECT_EQ(track.gaps.size(), c.gaps) << c.name;
+        EXPECT_GE(track.events, all - c.lost) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace seqwright
