@@ -2,6 +2,8 @@
 // reads well formed to the End of Track, and which of the tracks' habits
 // tell it apart from music.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "ChunkBuilder.h"
@@ -119,15 +121,25 @@ TEST(Decoder, SmallDamageInATrackOfNotes) {
         // The events just before the place where reading fails are not
         // what the track's music is learnt from: they may be damage.
         {"a system byte for a data byte", 152, {0xF4}, 1, 1},
+        // A stray system byte is left out, but one whose data would follow
+        // is no cheaper than damage.
+        {"a song position byte for a data byte", 157, {0xF2}, 1, 1},
+        // A meta event's data is dearer than the track's notes.
+        {"a meta event's byte for a data byte", 151, {0xFF}, 1, 1},
+        // A track keeps to its channel: no note of another is read in it.
+        {"a status of another channel for a data byte", 155, {0x90}, 1, 1},
     };
     for (const Case& c : cases) {
         Bytes data = notes.data;
         std::copy(c.bytes.begin(), c.bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(c.at));
         const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
-        EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "") << c.name;
+        test::StrictFile read;
+        ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "") << c.name;
         ASSERT_EQ(salvaged.account.tracks.size(), 17u) << c.name;
         const TrackSalvage& track = salvaged.account.tracks[8];
         EXPECT_EQ(track.gaps.size(), c.gaps) << c.name;
+        // The track's own bytes hold no 0x90: no status, no data byte.
+        EXPECT_EQ(std::count(read.tracks[8].chunk.begin(), read.tracks[8].chunk.end(), 0x90), 0) << c.name;
         EXPECT_GE(track.events, all - c.lost) << c.name;
     }
 }
