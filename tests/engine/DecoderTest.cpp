@@ -1,0 +1,148 @@
+// The decoder of damaged tracks through a sequence's salvage: damage that
+// reads well formed to the End of Track, and which of the tracks' habits
+// tell it apart from music.
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "ChunkBuilder.h"
+#include "MidiBuilder.h"
+#include "Salvage.h"
+#include "StrictMidiReader.h"
+
+namespace seqwright {
+namespace {
+
+using test::Bytes;
+using test::Cat;
+
+// Well-formed notes that are no music of the track: own status bytes on
+// every channel, keys, velocities and delta times all over the place.
+Bytes OutOfStep(std::size_t events, std::uint32_t seed) {
+    Bytes bytes;
+    std::uint32_t state = seed;
+    auto next = [&state] {
+        state = state * 1103515245 + 12345;
+        return static_cast<std::uint8_t>(state >> 16);
+    };
+    for (std::size_t e = 0; e < events; ++e) {
+        bytes.push_back(next() & 0x7F);
+        bytes.push_back(static_cast<std::uint8_t>(0x90 | (next() & 0x0F)));
+        bytes.push_back(next() & 0x7F);
+        bytes.push_back(next() & 0x7F);
+    }
+    return bytes;
+}
+
+// The sequence with the data of track `track` put in its place, salvaged.
+SalvagedSequence SalvageWith(const test::MidiSequence& sequence, std::size_t track, const Bytes& data) {
+    Bytes bytes = sequence.header;
+    SequenceLayout layout;
+    for (std::size_t t = 0; t < sequence.tracks.size(); ++t) {
+        layout.tracks.push_back(static_cast<std::int32_t>(bytes.size()));
+        const Bytes chunk = t == track ? test::Chunk("MTrk", data) : sequence.TrackChunk(t);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    }
+    return SalvageSequence(bytes, layout, 0);
+}
+
+Bytes Spliced(const test::MidiTrackData& track, std::size_t afterEvent, const Bytes& inserted) {
+    const auto at = static_cast<std::ptrdiff_t>(afterEvent == 0 ? 0 : track.eventEnds[afterEvent - 1]);
+    Bytes data(track.data.begin(), track.data.begin() + at);
+    data.insert(data.end(), inserted.begin(), inserted.end());
+    data.insert(data.end(), track.data.begin() + at, track.data.end());
+    return data;
+}
+
+TEST(Decoder, WellFormedBytesOutOfStepWithTheTrackAreLeftOut) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    const test::MidiTrackData& notes = sequence.tracks[8];
+    struct Case {
+        const char* name;
+        std::size_t afterEvent;  // where the bytes out of step go
+    };
+    const Case cases[] = {
+        // Past the events the watch learns the track from: it reads out of step.
+        {"amid the track", 100},
+        // Before them: the track's start is much dearer than the sequence's
+        // tracks before it.
+        {"at the track's start", 0},
+    };
+    for (const Case& c : cases) {
+        const Bytes data = Spliced(notes, c.afterEvent, OutOfStep(60, 5));
+        const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+        EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "") << c.name;
+        ASSERT_EQ(salvaged.account.tracks.size(), 17u) << c.name;
+        const TrackSalvage& track = salvaged.account.tracks[8];
+        EXPECT_FALSE(track.gaps.empty()) << c.name;
+        EXPECT_GE(track.events, static_cast<std::int32_t>(notes.eventEnds.size()) - 2) << c.name;
+    }
+}
+
+// Music of the track's own that changes halfway (notes all over the
+// keyboard, at times of no beat, on the track's channel in running status):
+// the watch takes it for a stretch out of step, and a reading of it as
+// damage is a little cheaper, but a track read well formed to its End of
+// Track stands unless decoding it saves much for each gap it opens.
+TEST(Decoder, MusicThatChangesHalfwayStandsAsItReads) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    const test::MidiTrackData& notes = sequence.tracks[8];
+    Bytes wild = {0x00, 0x97, 0x00, 0x40};
+    std::uint32_t state = 1;
+    for (int e = 0; e < 80 * 3; ++e) {
+        state = state * 1103515245 + 12345;
+        wild.push_back(static_cast<std::uint8_t>(state >> 16 & 0x7F));
+    }
+    const Bytes data = Spliced(notes, 100, wild);
+    const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+    ASSERT_EQ(salvaged.account.tracks.size(), 17u);
+    EXPECT_TRUE(salvaged.account.tracks[8].gaps.empty());
+    EXPECT_EQ(salvaged.account.tracks[8].events, static_cast<std::int32_t>(notes.eventEnds.size() + 81));
+}
+
+// Damage inside the long track of notes, each a few bytes of its data: at
+// most one event is lost to each gap, and zeros never read as notes.
+TEST(Decoder, SmallDamageInATrackOfNotes) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    const test::MidiTrackData& notes = sequence.tracks[8];
+    const auto all = static_cast<std::int32_t>(notes.eventEnds.size());
+    struct Case {
+        const char* name;
+        std::size_t at;     // in the track's data
+        Bytes bytes;        // written over the data there
+        std::size_t gaps;
+        std::int32_t lost;  // events at most
+    };
+    const Case cases[] = {
+        // Null notes at no time are what a wiped sector leaves.
+        {"eight zeros", 151, Bytes(8, 0x00), 1, 3},
+        {"eight zeros further on", 154, Bytes(8, 0x00), 1, 3},
+        // The events just before the place where reading fails are not
+        // what the track's music is learnt from: they may be damage.
+        {"a system byte for a data byte", 152, {0xF4}, 1, 1},
+        // A stray system byte is left out, but one whose data would follow
+        // is no cheaper than damage.
+        {"a song position byte for a data byte", 157, {0xF2}, 1, 1},
+        // A meta event's data is dearer than the track's notes.
+        {"a meta event's byte for a data byte", 151, {0xFF}, 1, 1},
+        // A track keeps to its channel: no note of another is read in it.
+        {"a status of another channel for a data byte", 155, {0x90}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        Bytes data = notes.data;
+        std::copy(c.bytes.begin(), c.bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(c.at));
+        const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+        test::StrictFile read;
+        ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "") << c.name;
+        ASSERT_EQ(salvaged.account.tracks.size(), 17u) << c.name;
+        const TrackSalvage& track = salvaged.account.tracks[8];
+        EXPECT_EQ(track.gaps.size(), c.gaps) << c.name;
+        // The track's own bytes hold no 0x90: no status, no data byte.
+        EXPECT_EQ(std::count(read.tracks[8].chunk.begin(), read.tracks[8].chunk.end(), 0x90), 0) << c.name;
+        EXPECT_GE(track.events, all - c.lost) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace seqwright
