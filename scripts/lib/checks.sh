@@ -151,17 +151,34 @@ pick_slow_for_length() {
         "$(find "$BUILD_FUZZ/slow-findings" -name 'slow-length-*' | wc -l)"
 }
 
+# The milliseconds the fuzz target takes on one input.
+input_milliseconds() {
+    "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -runs=1 -rss_limit_mb=4096 "$1" 2>&1 |
+        awk '/^Executed / {print $4}'
+}
+
 # Copies into tests/fuzz/slow the slow inputs of build/fuzz/slow-findings
 # small enough to keep (SEQWRIGHT_FUZZ_KEEP_BYTES, default 64 KiB), named by
-# their content; the others stay where they are, listed.
+# their content. A longer one is first cut down by libFuzzer's minimizer,
+# for at most two minutes, to an input that still takes over
+# SEQWRIGHT_FUZZ_SLOW seconds; one still too long stays where it is, listed.
 keep_slow_inputs() {
     mkdir -p "$FUZZ_SLOW"
-    local kept=0 input name
+    local limit=${SEQWRIGHT_FUZZ_KEEP_BYTES:-65536} kept=0 input name
     for input in "$BUILD_FUZZ"/slow-findings/{slow-unit,slow-length,timeout}-*; do
         [ -e "$input" ] || continue
-        if [ "$(stat -c %s "$input")" -gt "${SEQWRIGHT_FUZZ_KEEP_BYTES:-65536}" ]; then
-            log "slow input too large to keep: $input ($(stat -c %s "$input") bytes)"
-            continue
+        if [ "$(stat -c %s "$input")" -gt "$limit" ]; then
+            local cut="$BUILD_FUZZ/slow-findings/cut-$(basename "$input")"
+            [ -e "$cut" ] || (cd "$BUILD_FUZZ/findings" &&
+                "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -minimize_crash=1 \
+                    -timeout="${SEQWRIGHT_FUZZ_SLOW:-1}" -max_total_time=120 -rss_limit_mb=4096 \
+                    -exact_artifact_path="$cut" "$input" >"$BUILD_FUZZ/minimize.log" 2>&1) || true
+            if [ ! -e "$cut" ] || [ "$(stat -c %s "$cut")" -gt "$limit" ] ||
+                [ "$(input_milliseconds "$cut")" -lt "$(( ${SEQWRIGHT_FUZZ_SLOW:-1} * 1000 ))" ]; then
+                log "slow input too long to keep: $input ($(stat -c %s "$input") bytes)"
+                continue
+            fi
+            input=$cut
         fi
         name=$(sha1sum "$input" | cut -d' ' -f1)
         [ -e "$FUZZ_SLOW/$name" ] && continue
