@@ -22,47 +22,180 @@ build_fuzz() {
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEQWRIGHT_BUILD_FUZZ=ON -DSEQWRIGHT_BUILD_BENCHMARKS=OFF \
         "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
         "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-    cmake --build "$BUILD_FUZZ" --target engine_fuzz seqwright-write-fixtures
+    cmake --build "$BUILD_FUZZ" --target engine_fuzz walk_fuzz seqwright-write-fixtures
     rm -rf "$BUILD_FUZZ/seeds"
-    mkdir -p "$BUILD_FUZZ/seeds" "$BUILD_FUZZ/corpus"
+    mkdir -p "$BUILD_FUZZ/seeds" "$BUILD_FUZZ/corpus" "$BUILD_FUZZ/walk-corpus"
     "$BUILD_FUZZ/tests/seqwright-write-fixtures" --fuzz-seeds "$BUILD_FUZZ/seeds"
 }
 
 FUZZ_REGRESSIONS="$ROOT/tests/fuzz/regressions"
+FUZZ_SLOW="$ROOT/tests/fuzz/slow"
+
+# Half the cores fuzz, at least one (a CI machine may have two), unless
+# SEQWRIGHT_FUZZ_WORKERS says how many.
+fuzz_workers() {
+    local half=${SEQWRIGHT_FUZZ_WORKERS:-$(( $(nproc) / 2 ))}
+    echo $(( half > 0 ? half : 1 ))
+}
+
+# fuzz_target NAME LOG SECONDS WORKERS FLAG... -- DIR...: libFuzzer's fork
+# mode on build/fuzz/tests/fuzz/NAME from build/fuzz/findings, its log in
+# build/fuzz/LOG.log. New inputs go to the first DIR.
+fuzz_target() {
+    local name=$1 logName=$2 seconds=$3 workers=$4
+    shift 4
+    local flags=()
+    while [ "$1" != -- ]; do flags+=("$1"); shift; done
+    shift
+    (cd "$BUILD_FUZZ/findings" &&
+        "$BUILD_FUZZ/tests/fuzz/$name" -max_total_time="$seconds" -fork="$workers" \
+            -rss_limit_mb=2048 -print_final_stats=1 -ignore_crashes=0 \
+            -dict="$ROOT/tests/fuzz/chunk.dict" "${flags[@]}" "$@" 2>"$BUILD_FUZZ/$logName.log")
+}
+
+# fuzz_outcome LOG STATUS: logs the last progress line of a run, "#N: cov:
+# ... exec/s E oom/timeout/crash: 0/0/0", and on a fault the log's tail.
+fuzz_outcome() {
+    local logName=$1 status=$2
+    log "$logName: $(grep -E '^#[0-9]+:' "$BUILD_FUZZ/$logName.log" | tail -n 1)"
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$BUILD_FUZZ/$logName.log" >&2
+        echo "$logName found a fault (inputs in $BUILD_FUZZ/findings;" \
+            "once it is fixed, keep them in tests/fuzz/regressions)" >&2
+    fi
+}
 
 # Fuzzes for the given number of seconds, starting from the kept inputs of
 # tests/fuzz/regressions too; any finding fails, and its input is left in
-# build/fuzz/findings.
+# build/fuzz/findings. The whole repair takes inputs up to 4 KiB
+# (SEQWRIGHT_FUZZ_MAX_LEN), on all workers but one; the walk alone, many
+# times faster, takes them up to 64 KiB on the last. Fork mode first runs
+# every kept input in one process, cut to that length, so a few seconds.
 run_fuzz() {
     local seconds=$1
+    local workers
+    workers=$(fuzz_workers)
     mkdir -p "$BUILD_FUZZ/findings"
-    local jobs=$(( $(nproc) > 4 ? 4 : $(nproc) ))
+    replay_slow_inputs
     # Under set -e a bare failing command would end the script here, before
     # the log's tail is shown.
-    local status=0
-    (cd "$BUILD_FUZZ/findings" &&
-        "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -max_total_time="$seconds" -timeout=10 \
-            -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-            -dict="$ROOT/tests/fuzz/chunk.dict" -fork="$jobs" -ignore_crashes=0 \
-            "$BUILD_FUZZ/corpus" "$FUZZ_REGRESSIONS" "$BUILD_FUZZ/seeds" 2>"$BUILD_FUZZ/fuzz.log") ||
-        status=$?
-    # The last progress line counts the inputs run: "#N: cov: ... crash: 0/0/0".
-    log "fuzzing: $(grep -E '^#[0-9]+:' "$BUILD_FUZZ/fuzz.log" | tail -n 1)"
-    if [ "$status" -ne 0 ]; then
-        tail -n 40 "$BUILD_FUZZ/fuzz.log" >&2
-        echo "the fuzz target found a fault (inputs in $BUILD_FUZZ/findings;" \
-            "once it is fixed, keep them in tests/fuzz/regressions)" >&2
-    fi
-    return "$status"
+    local walk=0 engine=0 walker
+    fuzz_target walk_fuzz walk_fuzz "$seconds" 1 -timeout=10 -max_len=65536 -- \
+        "$BUILD_FUZZ/walk-corpus" "$FUZZ_REGRESSIONS" "$BUILD_FUZZ/seeds" &
+    walker=$!
+    fuzz_target engine_fuzz engine_fuzz "$seconds" $(( workers > 1 ? workers - 1 : 1 )) -timeout=10 \
+        -max_len="${SEQWRIGHT_FUZZ_MAX_LEN:-4096}" -- \
+        "$BUILD_FUZZ/corpus" "$FUZZ_REGRESSIONS" "$BUILD_FUZZ/seeds" || engine=$?
+    wait "$walker" || walk=$?
+    fuzz_outcome engine_fuzz "$engine"
+    fuzz_outcome walk_fuzz "$walk"
+    [ "$engine" -eq 0 ] && [ "$walk" -eq 0 ]
 }
 
-# Moves into tests/fuzz/regressions each input of build/fuzz/corpus that
-# reaches code the kept ones do not, so every build replays it from then on.
+# Replays the slow inputs kept in tests/fuzz/slow, invariants and all, and
+# logs the slowest: an input that now takes longer than
+# SEQWRIGHT_FUZZ_TIMEOUT (default 60 s) fails.
+replay_slow_inputs() {
+    local inputs=("$FUZZ_SLOW"/*)
+    [ -e "${inputs[0]}" ] || return 0
+    local status=0
+    "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -runs=1 -timeout="${SEQWRIGHT_FUZZ_TIMEOUT:-60}" \
+        -rss_limit_mb=4096 "${inputs[@]}" 2>"$BUILD_FUZZ/slow-replay.log" || status=$?
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$BUILD_FUZZ/slow-replay.log" >&2
+        echo "a slow input of tests/fuzz/slow fails" >&2
+        return "$status"
+    fi
+    log "slow inputs replayed: ${#inputs[@]}, the slowest $(grep -E '^Executed ' \
+        "$BUILD_FUZZ/slow-replay.log" | sort -k4 -n | tail -n 1 | awk '{print $4, $5, "(" $2 ")"}')"
+}
+
+# Fuzzing for time: inputs up to 1 MiB, every input slower than
+# SEQWRIGHT_FUZZ_SLOW seconds (default 1) or than SEQWRIGHT_FUZZ_TIMEOUT
+# (default 60) kept by libFuzzer in build/fuzz/slow-findings as slow-unit-*
+# or timeout-*, and the inputs of its corpus slow for their length beside
+# them (pick_slow_for_length). A fault still fails; slowness does not.
+run_fuzz_for_time() {
+    local seconds=$1
+    mkdir -p "$BUILD_FUZZ/findings" "$BUILD_FUZZ/slow-findings" "$BUILD_FUZZ/time-corpus"
+    local status=0
+    fuzz_target engine_fuzz time_fuzz "$seconds" "$(fuzz_workers)" -max_len=1048576 -len_control=0 \
+        -timeout="${SEQWRIGHT_FUZZ_TIMEOUT:-60}" -report_slow_units="${SEQWRIGHT_FUZZ_SLOW:-1}" \
+        -rss_limit_mb=4096 -artifact_prefix="$BUILD_FUZZ/slow-findings/" -- \
+        "$BUILD_FUZZ/time-corpus" "$FUZZ_REGRESSIONS" "$BUILD_FUZZ/seeds" || status=$?
+    fuzz_outcome time_fuzz "$status"
+    [ "$status" -eq 0 ] || return "$status"
+    pick_slow_for_length
+}
+
+# libFuzzer judges slowness by time alone: a short input as slow per byte as
+# a long one is not slow to it, yet shows work that grows faster than the
+# input. Replays build/fuzz/time-corpus and copies into build/fuzz/slow-findings,
+# as slow-length-*, each input of at least 100 ms that takes over ten times
+# the median time per byte.
+pick_slow_for_length() {
+    "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -runs=1 -timeout="${SEQWRIGHT_FUZZ_TIMEOUT:-60}" \
+        -rss_limit_mb=4096 "$BUILD_FUZZ"/time-corpus/* 2>"$BUILD_FUZZ/time-replay.log"
+    local table="$BUILD_FUZZ/time-replay.table" input ms
+    grep -E '^Executed ' "$BUILD_FUZZ/time-replay.log" | awk '{print $2, $4}' |
+        while read -r input ms; do
+            echo "$input $ms $(stat -c %s "$input")"
+        done >"$table"
+    local median
+    median=$(awk '{print $2 / ($3 + 1)}' "$table" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}')
+    awk -v median="$median" '$2 >= 100 && $2 / ($3 + 1) > 10 * median {print $1}' "$table" |
+        while read -r input; do
+            cp "$input" "$BUILD_FUZZ/slow-findings/slow-length-$(basename "$input")"
+        done
+    log "time a byte, the median of the corpus: $median ms; inputs slow for their length:" \
+        "$(find "$BUILD_FUZZ/slow-findings" -name 'slow-length-*' | wc -l)"
+}
+
+# The milliseconds the fuzz target takes on one input.
+input_milliseconds() {
+    "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -runs=1 -rss_limit_mb=4096 "$1" 2>&1 |
+        awk '/^Executed / {print $4}'
+}
+
+# Copies into tests/fuzz/slow the slow inputs of build/fuzz/slow-findings
+# small enough to keep (SEQWRIGHT_FUZZ_KEEP_BYTES, default 64 KiB), named by
+# their content. A longer one is first cut down by libFuzzer's minimizer,
+# for at most two minutes, to an input that still takes over
+# SEQWRIGHT_FUZZ_SLOW seconds; one still too long stays where it is, listed.
+keep_slow_inputs() {
+    mkdir -p "$FUZZ_SLOW"
+    local limit=${SEQWRIGHT_FUZZ_KEEP_BYTES:-65536} kept=0 input name
+    for input in "$BUILD_FUZZ"/slow-findings/{slow-unit,slow-length,timeout}-*; do
+        [ -e "$input" ] || continue
+        if [ "$(stat -c %s "$input")" -gt "$limit" ]; then
+            local cut="$BUILD_FUZZ/slow-findings/cut-$(basename "$input")"
+            [ -e "$cut" ] || (cd "$BUILD_FUZZ/findings" &&
+                "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -minimize_crash=1 \
+                    -timeout="${SEQWRIGHT_FUZZ_SLOW:-1}" -max_total_time=120 -rss_limit_mb=4096 \
+                    -exact_artifact_path="$cut" "$input" >"$BUILD_FUZZ/minimize.log" 2>&1) || true
+            if [ ! -e "$cut" ] || [ "$(stat -c %s "$cut")" -gt "$limit" ] ||
+                [ "$(input_milliseconds "$cut")" -lt "$(( ${SEQWRIGHT_FUZZ_SLOW:-1} * 1000 ))" ]; then
+                log "slow input too long to keep: $input ($(stat -c %s "$input") bytes)"
+                continue
+            fi
+            input=$cut
+        fi
+        name=$(sha1sum "$input" | cut -d' ' -f1)
+        [ -e "$FUZZ_SLOW/$name" ] && continue
+        cp "$input" "$FUZZ_SLOW/$name"
+        kept=$((kept + 1))
+    done
+    log "kept $kept new slow input(s) in tests/fuzz/slow"
+}
+
+# Moves into tests/fuzz/regressions each input of build/fuzz/corpus and
+# build/fuzz/walk-corpus that reaches code the kept ones do not, so every
+# build replays it from then on.
 keep_fuzz_inputs() {
     local before after
     before=$(find "$FUZZ_REGRESSIONS" -type f | wc -l)
     "$BUILD_FUZZ/tests/fuzz/engine_fuzz" -merge=1 -max_len=65536 -timeout=10 \
-        "$FUZZ_REGRESSIONS" "$BUILD_FUZZ/corpus" 2>"$BUILD_FUZZ/merge.log"
+        "$FUZZ_REGRESSIONS" "$BUILD_FUZZ/corpus" "$BUILD_FUZZ/walk-corpus" 2>"$BUILD_FUZZ/merge.log"
     after=$(find "$FUZZ_REGRESSIONS" -type f | wc -l)
     log "kept $((after - before)) new input(s) in tests/fuzz/regressions"
 }

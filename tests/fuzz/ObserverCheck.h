@@ -6,11 +6,12 @@
 // sequences and the trailer chunk. It keeps each playable copy's account.
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
+#include "ImageIds.h"
 #include "RunObserver.h"
 #include "Salvage.h"
 
@@ -18,43 +19,41 @@ namespace seqwright::fuzz {
 
 class ObserverCheck final : public RunObserver {
   public:
-    using Check = void (*)(bool, const std::string&);
-    ObserverCheck(const std::vector<std::uint8_t>& image, Check check)
-        : image_(image), check_(check) {}
+    explicit ObserverCheck(const std::vector<std::uint8_t>& image) : image_(image) {}
 
     void OnWalkStart(std::int32_t imageLength) override {
-        check_(!started_ && imageLength == static_cast<std::int64_t>(image_.size()), "walk start");
+        Check(!started_ && imageLength == static_cast<std::int64_t>(image_.size()), "walk start");
         started_ = true;
     }
     void OnChunk(const ChunkMet& met) override {
         Walking("chunk");
-        const char* id = met.id == ChunkId::Track    ? "MTrk"
-                         : met.id == ChunkId::Header ? "MThd"
-                                                     : "MPly";
-        check_(IdAt(met.offset) && std::memcmp(image_.data() + met.offset, id, 4) == 0,
-               "chunk id at " + std::to_string(met.offset));
-        check_(met.claimedLength.has_value() == (met.offset + 8 <= Length()),
-               "claimed length of a chunk");
+        const IdSeen id = met.id == ChunkId::Track    ? IdSeen::Track
+                          : met.id == ChunkId::Header ? IdSeen::Header
+                                                      : IdSeen::Trailer;
+        Check(met.offset >= 0 && fuzz::IdAt(image_, met.offset) == id,
+              [&] { return "chunk id at " + std::to_string(met.offset); });
+        Check(met.claimedLength.has_value() == (met.offset + 8 <= Length()),
+              "claimed length of a chunk");
         lastChunk_ = met.offset;
     }
     void OnDamage(const DamageFound& damage) override {
         Walking("damage");
-        check_(damage.pastEnd ? damage.at > Length() : !IdAt(damage.at),
-               damage.pastEnd ? "damage past the end inside" : "damage where an id is");
+        Check(damage.pastEnd ? damage.at > Length() : !IdAt(damage.at),
+              damage.pastEnd ? "damage past the end inside" : "damage where an id is");
         const std::int64_t from = damage.afterChunk ? damage.afterChunk->offset + 1 : 1;
-        check_(damage.scanFrom == from, "scan start");
-        check_((damage.afterChunk ? damage.afterChunk->offset : -1) == lastChunk_,
-               "damage after the last chunk met");
+        Check(damage.scanFrom == from, "scan start");
+        Check((damage.afterChunk ? damage.afterChunk->offset : -1) == lastChunk_,
+              "damage after the last chunk met");
         if (damage.found) {
-            check_(*damage.found >= from && IdAt(*damage.found), "id found");
+            Check(*damage.found >= from && IdAt(*damage.found), "id found");
             for (std::int64_t at = from; at < *damage.found; ++at)
-                check_(!IdAt(at), "an id the scan passed");
+                Check(!IdAt(at), "an id the scan passed");
         }
     }
     // Kept for the check of the copies' events against the image.
     void OnPlayableCopy(std::int32_t, const std::string& path,
                         const SalvageAccount& account) override {
-        check_(accounts_.emplace(path, account).second, "one account for each playable copy");
+        Check(accounts_.emplace(path, account).second, "one account for each playable copy");
     }
     const std::map<std::string, SalvageAccount>& Accounts() const { return accounts_; }
 
@@ -64,36 +63,36 @@ class ObserverCheck final : public RunObserver {
     }
     void OnFileWritten(OutputKind kind, std::int32_t number, const std::string& path) override {
         if (kind == OutputKind::Fixed) {
-            check_(ended_ && !fixed_, "FIXED file once, after the walk");
+            Check(ended_ && !fixed_, "FIXED file once, after the walk");
             fixed_ = true;
             fixedPath_ = path;
             return;
         }
-        check_(number == NextNumber() || (number == 0 && !anySettled_),
-               "file of the sequence being settled");
+        Check(number == NextNumber() || (number == 0 && !anySettled_),
+              "file of the sequence being settled");
         // A playable copy is rebuilt, not cut out: it holds at least a header chunk.
         (kind == OutputKind::Playable ? playableFiles_ : sequenceFiles_)[number] = path;
     }
     void OnSequence(const SequenceSettled& s) override {
         // Sequence 0, the track chunks before the first header, comes first if at all.
-        check_(s.number == NextNumber() || (s.number == 0 && !anySettled_),
-               "sequence numbers in order");
-        check_(s.number != 0 || (!s.hasHeader && !s.kept && IdAt(s.offset)), "sequence 0");
+        Check(s.number == NextNumber() || (s.number == 0 && !anySettled_),
+              "sequence numbers in order");
+        Check(s.number != 0 || (!s.hasHeader && !s.kept && IdAt(s.offset)), "sequence 0");
         settled_ = s.number;
         anySettled_ = true;
-        check_(s.offset == nextOffset_ || nextOffset_ == 0, "sequences follow one another");
-        check_(s.offset >= 0 && s.length > 0 && s.offset + std::int64_t{s.length} <= Length(),
-               "sequence inside the image");
-        check_(s.kept == (s.number != 0 && s.tracks == 17 && s.endedByTrailer),
-               "kept exactly with 17 tracks");
-        check_(!s.headerTracks || s.hasHeader, "a header count without a header");
+        Check(s.offset == nextOffset_ || nextOffset_ == 0, "sequences follow one another");
+        Check(s.offset >= 0 && s.length > 0 && s.offset + std::int64_t{s.length} <= Length(),
+              "sequence inside the image");
+        Check(s.kept == (s.number != 0 && s.tracks == 17 && s.endedByTrailer),
+              "kept exactly with 17 tracks");
+        Check(!s.headerTracks || s.hasHeader, "a header count without a header");
         nextOffset_ = s.offset + s.length;
         settledLengths_[s.number] = s.length;
         if (s.kept) keptBytes_ += s.length;
     }
     void OnTrailer(const TrailerCopied& copied) override {
-        check_(!trailer_ && IdAt(copied.offset), "trailer at its id");
-        check_(copied.offset + std::int64_t{copied.writtenLength} <= Length(), "trailer inside");
+        Check(!trailer_ && IdAt(copied.offset), "trailer at its id");
+        Check(copied.offset + std::int64_t{copied.writtenLength} <= Length(), "trailer inside");
         trailer_ = true;
         keptBytes_ += copied.writtenLength;
     }
@@ -102,34 +101,30 @@ class ObserverCheck final : public RunObserver {
     // file as long as what was kept. fileSize gives -1 for a missing file.
     template <typename FileSize>
     void Finish(FileSize fileSize) const {
-        check_(started_ && ended_ && fixed_, "a run from start to FIXED file");
+        Check(started_ && ended_ && fixed_, "a run from start to FIXED file");
         for (const auto& [number, path] : sequenceFiles_) {
             const auto settled = settledLengths_.find(number);
-            check_(settled != settledLengths_.end() && fileSize(path) == settled->second,
-                   "length of " + path);
+            Check(settled != settledLengths_.end() && fileSize(path) == settled->second,
+                  [&path = path] { return "length of " + path; });
         }
         for (const auto& [number, path] : playableFiles_) {
-            check_(sequenceFiles_.count(number) == 1 && fileSize(path) >= 14,
-                   "playable copy beside its sequence file: " + path);
+            Check(sequenceFiles_.count(number) == 1 && fileSize(path) >= 14,
+                  [&path = path] { return "playable copy beside its sequence file: " + path; });
         }
-        check_(fileSize(fixedPath_) == keptBytes_, "FIXED file of the kept sequences");
+        Check(fileSize(fixedPath_) == keptBytes_, "FIXED file of the kept sequences");
     }
 
   private:
     std::int64_t Length() const { return static_cast<std::int64_t>(image_.size()); }
     bool IdAt(std::int64_t at) const {
-        if (at < 0 || at + 4 > Length()) return false;
-        const auto* id = image_.data() + at;
-        return std::memcmp(id, "MTrk", 4) == 0 || std::memcmp(id, "MThd", 4) == 0 ||
-               std::memcmp(id, "MPly", 4) == 0;
+        return at >= 0 && fuzz::IdAt(image_, static_cast<std::size_t>(at)) != IdSeen::None;
     }
     std::int32_t NextNumber() const { return settled_ + 1; }
     void Walking(const char* what) const {
-        check_(started_ && !ended_, std::string(what) + " outside the walk");
+        Check(started_ && !ended_, [what] { return std::string(what) + " outside the walk"; });
     }
 
     const std::vector<std::uint8_t>& image_;
-    Check check_;
     bool started_ = false, ended_ = false, fixed_ = false, trailer_ = false;
     std::int64_t lastChunk_ = -1;
     std::int32_t settled_ = 0;  // the number of the last sequence settled
