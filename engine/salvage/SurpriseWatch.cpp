@@ -7,10 +7,9 @@
 namespace seqwright::salvage {
 
 SurpriseWatch::SurpriseWatch(const EventModel& sequence)
-    : warmUp_(sequence.Events() > 0 ? costs::kSurpriseWarmUpInSequence : costs::kSurpriseWarmUp) {
-    seen_.AddScaled(sequence, costs::kSurpriseSequenceWeight);
-    sequenceStart_ = sequence.StartCost();
-}
+    : sequence_(sequence),
+      warmUp_(sequence.Events() > 0 ? costs::kSurpriseWarmUpInSequence : costs::kSurpriseWarmUp),
+      sequenceStart_(sequence.StartCost()) {}
 
 std::optional<double> SurpriseWatch::StartCost() const {
     if (events_ < costs::kStartEvents || startBytes_ == 0) return std::nullopt;
@@ -19,7 +18,7 @@ std::optional<double> SurpriseWatch::StartCost() const {
 
 std::optional<std::size_t> SurpriseWatch::Watch(const EventFeatures& event, std::size_t at,
                                                 std::size_t end) {
-    const double cost = seen_.QuickCost(event);
+    const double cost = seen_.QuickCost(event, sequence_, costs::kSurpriseSequenceWeight);
     seen_.Add(event);
     ++events_;
     if (events_ == 1) start_ = at;

@@ -24,11 +24,14 @@ class SurpriseWatch {
     // The event that starts at `at`, read well formed; returns where the
     // surprising stretch began once it is surprising enough.
     std::optional<std::size_t> Watch(const EventFeatures& event, std::size_t at, std::size_t end);
+    // The track's events watched so far.
+    const EventModel& Seen() const { return seen_; }
     // What its first events cost a byte, once they are all read.
     std::optional<double> StartCost() const;
 
   private:
     EventModel seen_;
+    const EventModel& sequence_;
     std::size_t events_ = 0;
     std::size_t warmUp_;
     double mean_ = 0;

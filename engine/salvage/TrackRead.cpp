@@ -155,7 +155,6 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     {
         TrackWriter writer(bytes, bounds, out);
         SurpriseWatch watch(sequence);
-        EventModel own;
         midi::ReadState state;
         if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
         std::size_t at = bounds.dataStart;
@@ -166,7 +165,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             if (event->kind == midi::EventKind::EndOfTrack) {
                 writer.Take({StepKind::Event, at, event->end, 0});
                 if (const auto cost = watch.StartCost()) sequence.AddStartCost(*cost);
-                sequence.AddScaled(own, std::numeric_limits<double>::max());
+                sequence.AddScaled(watch.Seen(), std::numeric_limits<double>::max());
                 return writer.Finish();
             }
             const EventFeatures features = Describe(bytes, *event, running);
@@ -176,7 +175,6 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
                 break;
             }
             writer.Take({StepKind::Event, at, event->end, 0});
-            own.Add(features);
             at = event->end;
         }
         failedAt = at;
@@ -251,18 +249,20 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
 
 void LearnTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
                 EventModel& sequence) {
-    EventModel own;
-    midi::ReadState state;
-    for (std::size_t at = bounds.dataStart; at < bounds.limit;) {
-        const std::uint8_t running = state.runningStatus;
-        const auto event = midi::ReadEvent(bytes, at, bounds.limit, state);
-        if (!event) return;
-        if (event->kind == midi::EventKind::EndOfTrack) {
-            sequence.AddScaled(own, std::numeric_limits<double>::max());
-            return;
+    // Read once to know it ends well, then again to count its events: no
+    // model of its own to fill and merge for every track.
+    for (const bool count : {false, true}) {
+        midi::ReadState state;
+        if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
+        for (std::size_t at = bounds.dataStart;;) {
+            const std::uint8_t running = state.runningStatus;
+            const auto event = at < bounds.limit ? midi::ReadEvent(bytes, at, bounds.limit, state)
+                                                 : std::nullopt;
+            if (!event) return;
+            if (event->kind == midi::EventKind::EndOfTrack) break;
+            if (count) sequence.Add(Describe(bytes, *event, running));
+            at = event->end;
         }
-        own.Add(Describe(bytes, *event, running));
-        at = event->end;
     }
 }
 
