@@ -91,7 +91,7 @@ inline constexpr double kSurpriseSequenceWeight = 32.0;
 inline constexpr double kSurpriseSlack = 3.0;
 // A track whose first events cost this many times a byte what those of the
 // sequence's tracks before it did is read again from its start.
-inline constexpr double kStrangeStart = 1.75;
+inline constexpr double kStrangeStart = 1.5;
 // Tracks of fewer events tell nothing of what a start costs.
 inline constexpr std::size_t kStartEvents = 8;
 inline constexpr double kSurpriseAlarm = 60.0;

@@ -12,7 +12,7 @@ SurpriseWatch::SurpriseWatch(const EventModel& sequence)
       sequenceStart_(sequence.StartCost()) {}
 
 std::optional<double> SurpriseWatch::StartCost() const {
-    if (events_ < costs::kStartEvents || startBytes_ == 0) return std::nullopt;
+    if (startEvents_ < costs::kStartEvents || startBytes_ == 0) return std::nullopt;
     return startBits_ / static_cast<double>(startBytes_);
 }
 
@@ -24,9 +24,14 @@ std::optional<std::size_t> SurpriseWatch::Watch(const EventFeatures& event, std:
     if (events_ == 1) start_ = at;
     if (events_ <= warmUp_) {
         mean_ += (cost - mean_) / static_cast<double>(events_);
-        startBits_ += cost;
-        startBytes_ += end - at;
-        if (events_ == warmUp_ && sequenceStart_ &&
+        // Channel messages alone: a track of names and tempos costs next to
+        // nothing a byte, and would make every track of notes look strange.
+        if (event.kind == midi::EventKind::Channel) {
+            startBits_ += cost;
+            startBytes_ += end - at;
+            ++startEvents_;
+        }
+        if (events_ == warmUp_ && sequenceStart_ && StartCost() &&
             *StartCost() > *sequenceStart_ * costs::kStrangeStart) {
             return start_;
         }

@@ -41,6 +41,7 @@ class SurpriseWatch {
     std::size_t start_ = 0;
     double startBits_ = 0;
     std::size_t startBytes_ = 0;
+    std::size_t startEvents_ = 0;
 };
 
 }  // namespace seqwright::salvage
