@@ -84,16 +84,10 @@ inline constexpr std::size_t kDistrusted = 16;
 // excess this high (a dozen events each 5 bits dearer than the track's
 // own) raises the alarm.
 inline constexpr std::size_t kSurpriseWarmUp = 64;
-// Fewer where the sequence's other tracks tell what music to expect, worth
-// this many events at first.
-inline constexpr std::size_t kSurpriseWarmUpInSequence = 64;
+// What the sequence's other tracks are worth to the watch, in events, while
+// it learns the track: what music to expect.
 inline constexpr double kSurpriseSequenceWeight = 32.0;
 inline constexpr double kSurpriseSlack = 3.0;
-// A track whose first events cost this many times a byte what those of the
-// sequence's tracks before it did is read again from its start.
-inline constexpr double kStrangeStart = 1.5;
-// Tracks of fewer events tell nothing of what a start costs.
-inline constexpr std::size_t kStartEvents = 8;
 inline constexpr double kSurpriseAlarm = 60.0;
 
 // What a decoding must save, for each gap it opens, on a track that reads

@@ -163,16 +163,6 @@ void EventModel::Add(const EventFeatures& event, double weight) {
     typeTotal_[type] += weight;
 }
 
-void EventModel::AddStartCost(double bitsPerByte) {
-    startCosts_ += bitsPerByte;
-    ++starts_;
-}
-
-std::optional<double> EventModel::StartCost() const {
-    if (starts_ == 0) return std::nullopt;
-    return startCosts_ / starts_;
-}
-
 void EventModel::AddScaled(const EventModel& other, double events) {
     if (other.kindTotal_ <= 0) return;
     const double scale = std::min(1.0, events / other.kindTotal_);

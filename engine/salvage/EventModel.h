@@ -61,11 +61,6 @@ class EventModel {
     std::vector<std::uint8_t> RestorableOrAny(std::size_t count) const;
     double Events() const { return kindTotal_; }
 
-    // What the first events of the tracks read well formed cost a byte, on
-    // average, under the sequence's music before them: a track that starts
-    // much dearer may start in damage.
-    void AddStartCost(double bitsPerByte);
-    std::optional<double> StartCost() const;
 
   private:
     static constexpr std::size_t kDeltaTable = 4096;
@@ -87,8 +82,6 @@ class EventModel {
     std::array<double, 7> typeTotal_{};
     std::array<double, 2> changes_{};  // own statuses after one: same channel, another
     std::array<double, 2> changeCost_{};
-    double startCosts_ = 0;
-    int starts_ = 0;
     std::array<double, 128> metaTypes_{};
     double metaTotal_ = 0;
 

@@ -3,9 +3,7 @@
 // surprising than the track's music before it: bytes read out of step after
 // a smashed byte can go on well formed to the End of Track (a status byte
 // taken into every delta time, notes read as program changes), and only how
-// unlike the track they are gives them away. A track whose first events
-// cost much more a byte than those of the sequence's tracks before it may
-// start in damage. Each event costs what the
+// unlike the track they are gives them away. Each event costs what the
 // events before it predict of it, and at first what the sequence's other
 // tracks do; a cumulative sum of its excess over the track's mean raises the
 // alarm.
@@ -23,11 +21,9 @@ class SurpriseWatch {
 
     // The event that starts at `at`, read well formed; returns where the
     // surprising stretch began once it is surprising enough.
-    std::optional<std::size_t> Watch(const EventFeatures& event, std::size_t at, std::size_t end);
+    std::optional<std::size_t> Watch(const EventFeatures& event, std::size_t at);
     // The track's events watched so far.
     const EventModel& Seen() const { return seen_; }
-    // What its first events cost a byte, once they are all read.
-    std::optional<double> StartCost() const;
 
   private:
     EventModel seen_;
@@ -37,11 +33,6 @@ class SurpriseWatch {
     double mean_ = 0;
     double sum_ = 0;
     std::size_t since_ = 0;
-    std::optional<double> sequenceStart_;
-    std::size_t start_ = 0;
-    double startBits_ = 0;
-    std::size_t startBytes_ = 0;
-    std::size_t startEvents_ = 0;
 };
 
 }  // namespace seqwright::salvage

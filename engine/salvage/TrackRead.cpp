@@ -164,12 +164,11 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             if (!event) break;
             if (event->kind == midi::EventKind::EndOfTrack) {
                 writer.Take({StepKind::Event, at, event->end, 0});
-                if (const auto cost = watch.StartCost()) sequence.AddStartCost(*cost);
                 sequence.AddScaled(watch.Seen(), std::numeric_limits<double>::max());
                 return writer.Finish();
             }
             const EventFeatures features = Describe(bytes, *event, running);
-            if (const auto since = watch.Watch(features, at, event->end)) {
+            if (const auto since = watch.Watch(features, at)) {
                 at = *since;
                 surprised = true;
                 break;
@@ -217,6 +216,9 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     TrackWriter writer(bytes, bounds, out);
     const Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer, next);
     TrackRead read = writer.Finish();
+    // A damaged track's music, as it was read, tells the sequence's later
+    // tracks what to expect too.
+    sequence.AddScaled(own, std::numeric_limits<double>::max());
     if (surprised) {
         // Music can change as much as a reading out of step: a track that
         // reads well formed to its End of Track stands unless the decoding

@@ -55,29 +55,19 @@ Bytes Spliced(const test::MidiTrackData& track, std::size_t afterEvent, const By
     return data;
 }
 
+// Past the events the watch learns the track from, notes well formed but out
+// of step with the track (their own status bytes, random channels) are given
+// up as damage.
 TEST(Decoder, WellFormedBytesOutOfStepWithTheTrackAreLeftOut) {
     const test::MidiSequence sequence = test::LongSequence(60, 2);
     const test::MidiTrackData& notes = sequence.tracks[8];
-    struct Case {
-        const char* name;
-        std::size_t afterEvent;  // where the bytes out of step go
-    };
-    const Case cases[] = {
-        // Past the events the watch learns the track from: it reads out of step.
-        {"amid the track", 100},
-        // Before them: the track's start is much dearer than the sequence's
-        // tracks before it.
-        {"at the track's start", 0},
-    };
-    for (const Case& c : cases) {
-        const Bytes data = Spliced(notes, c.afterEvent, OutOfStep(60, 5));
-        const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
-        EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "") << c.name;
-        ASSERT_EQ(salvaged.account.tracks.size(), 17u) << c.name;
-        const TrackSalvage& track = salvaged.account.tracks[8];
-        EXPECT_FALSE(track.gaps.empty()) << c.name;
-        EXPECT_GE(track.events, static_cast<std::int32_t>(notes.eventEnds.size()) - 2) << c.name;
-    }
+    const Bytes data = Spliced(notes, 100, OutOfStep(60, 5));
+    const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+    EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "");
+    ASSERT_EQ(salvaged.account.tracks.size(), 17u);
+    const TrackSalvage& track = salvaged.account.tracks[8];
+    EXPECT_FALSE(track.gaps.empty());
+    EXPECT_GE(track.events, static_cast<std::int32_t>(notes.eventEnds.size()) - 2);
 }
 
 // Music of the track's own that changes halfway (notes all over the
