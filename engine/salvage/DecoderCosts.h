@@ -95,6 +95,6 @@ inline constexpr double kSurpriseAlarm = 60.0;
 // reading out of step saves that over a few dozen events; music that only
 // reads alike shifted by a byte (pitch bends in running status) saves a few
 // bits here and there.
-inline constexpr double kWellFormedStands = 200.0;
+inline constexpr double kWellFormedStands = 300.0;
 
 }  // namespace seqwright::salvage::costs

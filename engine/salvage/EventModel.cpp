@@ -60,6 +60,47 @@ double FastBits(double p) {
 // for every track decoded: the fast log2 serves everywhere.
 double Bits(double p) { return FastBits(p); }
 
+// Any track's data bytes, by kind of message: keys around the middle of the
+// keyboard, velocities of 0 (a note ended) and the loudnesses of playing,
+// the controllers every sequencer writes; anything else a little.
+struct DataPriors {
+    std::array<std::array<double, 128>, 7> first{};
+    std::array<std::array<double, 128>, 7> second{};
+
+    DataPriors() {
+        for (auto* table : {&first, &second}) {
+            for (auto& values : *table) values.fill(1.0 / 128.0);
+        }
+        std::array<double, 128> keys{}, velocities{}, offVelocities{}, controllers{};
+        double keySum = 0, velocitySum = 0;
+        for (int v = 0; v < 128; ++v) {
+            const double d = (v - 60) / 18.0;
+            keys[static_cast<std::size_t>(v)] = std::exp(-d * d / 2);
+            keySum += keys[static_cast<std::size_t>(v)];
+            velocities[static_cast<std::size_t>(v)] = v == 0 ? 0.0 : v < 32 ? 0.3 : 1.0;
+            velocitySum += velocities[static_cast<std::size_t>(v)];
+        }
+        for (int v = 0; v < 128; ++v) {
+            const auto i = static_cast<std::size_t>(v);
+            keys[i] = 0.9 * keys[i] / keySum + 0.1 / 128.0;
+            // Note-ons: a third end a note.
+            velocities[i] = v == 0 ? 0.33 : 0.67 * (0.9 * velocities[i] / velocitySum + 0.1 / 127.0);
+            offVelocities[i] = v == 0 ? 0.4 : v == 64 ? 0.4 : 0.2 / 126.0;
+            controllers[i] = 0.4 / 119.0;
+        }
+        for (const int c : {0, 1, 7, 10, 11, 32, 64, 91, 93, 121}) controllers[static_cast<std::size_t>(c)] = 0.06;
+        first[0] = first[1] = first[2] = keys;
+        second[0] = offVelocities;
+        second[1] = velocities;
+        first[3] = controllers;
+    }
+};
+
+const DataPriors& Priors() {
+    static const DataPriors priors;
+    return priors;
+}
+
 double DataCost(std::span<const std::uint8_t> data) {
     double cost = 0;
     for (const std::uint8_t byte : data) {
@@ -128,9 +169,11 @@ double EventModel::QuickCost(const EventFeatures& event, const EventModel& other
     }
     const int type = TypeOf(event.status);
     const double total = both(typeTotal_[type], other.typeTotal_[type]);
-    cost += FastBits(Mix(both(data1_[type][event.data1], other.data1_[type][event.data1]), total, 1.0 / 128));
+    cost += FastBits(Mix(both(data1_[type][event.data1], other.data1_[type][event.data1]), total,
+                         Priors().first[static_cast<std::size_t>(type)][event.data1]));
     if (midi::DataBytesOf(event.status) == 2) {
-        cost += FastBits(Mix(both(data2_[type][event.data2], other.data2_[type][event.data2]), total, 1.0 / 128));
+        cost += FastBits(Mix(both(data2_[type][event.data2], other.data2_[type][event.data2]), total,
+                             Priors().second[static_cast<std::size_t>(type)][event.data2]));
     }
     return cost;
 }
@@ -209,8 +252,8 @@ void EventModel::Fit() {
     changeCost_[1] = Bits(Mix(changes_[1], changes, 0.1));
     for (std::size_t t = 0; t < data1_.size(); ++t) {
         for (std::size_t v = 0; v < 128; ++v) {
-            data1Cost_[t][v] = static_cast<float>(Bits(Mix(data1_[t][v], typeTotal_[t], 1.0 / 128.0)));
-            data2Cost_[t][v] = static_cast<float>(Bits(Mix(data2_[t][v], typeTotal_[t], 1.0 / 128.0)));
+            data1Cost_[t][v] = static_cast<float>(Bits(Mix(data1_[t][v], typeTotal_[t], Priors().first[t][v])));
+            data2Cost_[t][v] = static_cast<float>(Bits(Mix(data2_[t][v], typeTotal_[t], Priors().second[t][v])));
         }
     }
     for (std::size_t m = 0; m < 128; ++m) {
