@@ -229,9 +229,48 @@ void EventModel::AddScaled(const EventModel& other, double events) {
     metaTotal_ += scale * other.metaTotal_;
 }
 
+namespace {
+
+// What any track's values cost alone, once: a model's value it never saw
+// costs the share of the prior in the mix and this, with no log to take.
+struct PriorBits {
+    std::array<float, 4096> deltas{};
+    std::array<std::array<float, 128>, 7> first{};
+    std::array<std::array<float, 128>, 7> second{};
+
+    PriorBits() {
+        for (std::uint32_t d = 0; d < deltas.size(); ++d) deltas[d] = static_cast<float>(Bits(DeltaPrior(d)));
+        for (std::size_t t = 0; t < first.size(); ++t) {
+            for (std::size_t v = 0; v < 128; ++v) {
+                first[t][v] = static_cast<float>(Bits(Priors().first[t][v]));
+                second[t][v] = static_cast<float>(Bits(Priors().second[t][v]));
+            }
+        }
+    }
+};
+
+const PriorBits& PriorCosts() {
+    static const PriorBits bits;
+    return bits;
+}
+
+// The cost of a value seen `count` times of `total` under the mix, where
+// `priorBits` is what it costs alone.
+float MixedBits(double count, double total, double prior, float priorBits) {
+    if (total <= 0) return priorBits;
+    if (count <= 0) return static_cast<float>(Bits(costs::kPrior)) + priorBits;
+    return static_cast<float>(Bits(Mix(count, total, prior)));
+}
+
+}  // namespace
+
 void EventModel::Fit() {
+    const PriorBits& prior = PriorCosts();
     for (std::size_t k = 0; k < kKinds; ++k) {
         kindCost_[k] = Bits(Mix(kinds_[k], kindTotal_, kKindPrior[k]));
+    }
+    for (std::uint32_t d = 0; d < kDeltaTable; ++d) {
+        deltaCost_[d] = MixedBits(deltas_[d], deltaTotal_, DeltaPrior(d), prior.deltas[d]);
     }
     // A status is a kind of message on a channel: each as often as the
     // track's status bytes show it, a channel it never used as likely as
@@ -252,8 +291,8 @@ void EventModel::Fit() {
     changeCost_[1] = Bits(Mix(changes_[1], changes, 0.1));
     for (std::size_t t = 0; t < data1_.size(); ++t) {
         for (std::size_t v = 0; v < 128; ++v) {
-            data1Cost_[t][v] = static_cast<float>(Bits(Mix(data1_[t][v], typeTotal_[t], Priors().first[t][v])));
-            data2Cost_[t][v] = static_cast<float>(Bits(Mix(data2_[t][v], typeTotal_[t], Priors().second[t][v])));
+            data1Cost_[t][v] = MixedBits(data1_[t][v], typeTotal_[t], Priors().first[t][v], prior.first[t][v]);
+            data2Cost_[t][v] = MixedBits(data2_[t][v], typeTotal_[t], Priors().second[t][v], prior.second[t][v]);
         }
     }
     for (std::size_t m = 0; m < 128; ++m) {
@@ -262,7 +301,7 @@ void EventModel::Fit() {
 }
 
 double EventModel::DeltaCost(std::uint32_t delta) const {
-    if (delta < kDeltaTable) return Bits(Mix(deltas_[delta], deltaTotal_, DeltaPrior(delta)));
+    if (delta < kDeltaTable) return deltaCost_[delta];
     const auto found = longDeltas_.find(delta);
     const double count = found == longDeltas_.end() ? 0 : found->second;
     return Bits(Mix(count, deltaTotal_, DeltaPrior(delta)));

@@ -87,6 +87,7 @@ class EventModel {
 
     // Fitted, in bits.
     std::array<double, kKinds> kindCost_{};
+    std::array<float, kDeltaTable> deltaCost_{};
     std::array<double, 112> statusCost_{};
     std::array<std::array<float, 128>, 7> data1Cost_{};
     std::array<std::array<float, 128>, 7> data2Cost_{};

@@ -16,6 +16,9 @@ constexpr double kDead = std::numeric_limits<double>::infinity();
 // Positions ahead of the one being expanded kept in the ring; events that
 // reach further (long meta or sysex events) wait in a map.
 constexpr std::size_t kRing = 4096;
+// Readings made room for at the start, at most: the window between
+// decisions; a short track needs room for a few a byte.
+constexpr std::size_t kReserved = 1 << 16;
 // How often the readings are looked at for a decision made.
 constexpr std::size_t kDecideEvery = 2048;
 
@@ -57,6 +60,7 @@ class Decoder {
         root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false,
                          StepKind::Event, 0, false});
         rootAt_ = start.at;
+        nodes_.reserve(std::min(kReserved, 8 * (bound_ - start.at) + 16));
         Place(root_);
         std::size_t lastDecision = start.at;
         for (std::size_t p = start.at; p <= bound_ && pending_ > 0; ++p) {
