@@ -115,27 +115,38 @@ class Decoder {
         return row;
     }
 
-    // The same state twice at one byte: the cheaper reading stays.
-    void Insert(Row& row, std::uint32_t index) {
-        const Node& node = At(index);
+    // The place at one byte a reading takes, or none: the same state twice,
+    // the cheaper reading stays; a full byte keeps its cheapest.
+    std::uint32_t* Slot(Row& row, const Node& node) {
         for (std::uint32_t i = 0; i < row.count; ++i) {
             const Node& other = At(row.nodes[i]);
             if (other.status == node.status && other.gap == node.gap &&
                 other.afterOther == node.afterOther && other.next == node.next) {
-                if (node.cost < other.cost) row.nodes[i] = index;
-                return;
+                return node.cost < other.cost ? &row.nodes[i] : nullptr;
             }
         }
         if (row.count < row.nodes.size()) {
-            row.nodes[row.count++] = index;
             ++pending_;
-            return;
+            return &row.nodes[row.count++];
         }
         std::uint32_t worst = 0;
         for (std::uint32_t i = 1; i < row.count; ++i) {
             if (At(row.nodes[i]).cost > At(row.nodes[worst]).cost) worst = i;
         }
-        if (node.cost < At(row.nodes[worst]).cost) row.nodes[worst] = index;
+        return node.cost < At(row.nodes[worst]).cost ? &row.nodes[worst] : nullptr;
+    }
+
+    void Insert(Row& row, std::uint32_t index) {
+        if (std::uint32_t* slot = Slot(row, At(index))) *slot = index;
+    }
+
+    Row& RowAt(std::size_t at) {
+        Row& row = ring_[at % kRing];
+        if (row.at != at) {
+            row.at = at;
+            row.count = 0;
+        }
+        return row;
     }
 
     void Place(std::uint32_t index) {
@@ -145,18 +156,22 @@ class Decoder {
             ++pending_;
             return;
         }
-        Row& row = ring_[at % kRing];
-        if (row.at != at) {
-            row.at = at;
-            row.count = 0;
-        }
-        Insert(row, index);
+        Insert(RowAt(at), index);
     }
 
+    // A reading is made only where it takes a place: most tried are not.
     void Relax(std::uint32_t from, Node node) {
         if (node.cost >= FinishedCost()) return;
         node.back = from;
-        Place(NewNode(node));
+        if (node.at >= processed_ + kRing) {
+            Place(NewNode(node));
+            return;
+        }
+        if (std::uint32_t* slot = Slot(RowAt(node.at), node)) {
+            const std::size_t offset = static_cast<std::size_t>(slot - ring_[node.at % kRing].nodes.data());
+            const std::uint32_t index = NewNode(node);
+            ring_[node.at % kRing].nodes[offset] = index;
+        }
     }
 
     double FinishedCost() const { return ended_ == kNone ? kDead : endedCost_; }
