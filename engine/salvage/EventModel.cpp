@@ -101,12 +101,18 @@ const DataPriors& Priors() {
     return priors;
 }
 
+// Bytes of a meta or sysex event's data looked at one by one; past them each
+// costs what any byte does: damage read as a long event is read at every
+// byte it could start at, and must not cost its length each time.
+constexpr std::size_t kDataLooked = 64;
+
 double DataCost(std::span<const std::uint8_t> data) {
     double cost = 0;
-    for (const std::uint8_t byte : data) {
-        cost += byte >= 0x20 && byte < 0x7F ? costs::kTextByte : costs::kOtherDataByte;
+    const std::size_t looked = std::min(data.size(), kDataLooked);
+    for (std::size_t i = 0; i < looked; ++i) {
+        cost += data[i] >= 0x20 && data[i] < 0x7F ? costs::kTextByte : costs::kOtherDataByte;
     }
-    return cost;
+    return cost + static_cast<double>(data.size() - looked) * costs::kOtherDataByte;
 }
 
 // The data of a meta or sysex event ending at `end`: its length field's
@@ -365,12 +371,9 @@ std::vector<std::uint8_t> EventModel::Restorable(std::size_t count) const {
 
 std::vector<std::uint8_t> EventModel::RestorableOrAny(std::size_t count) const {
     std::vector<std::uint8_t> result = Restorable(count);
-    // Nothing known of any status: the note-on of any channel.
-    if (result.empty()) {
-        for (std::uint8_t channel = 0; channel < 16; ++channel) {
-            result.push_back(static_cast<std::uint8_t>(0x90 | channel));
-        }
-    }
+    // Nothing known of any status: notes on the channels files use most,
+    // the first and the drums'. A guess, which the account tells.
+    if (result.empty()) result = {0x90, 0x99};
     return result;
 }
 

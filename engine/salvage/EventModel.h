@@ -57,7 +57,7 @@ class EventModel {
     // The channel statuses most used, most used first, for events whose
     // status byte was lost: note-ons of the track's channels first.
     std::vector<std::uint8_t> Restorable(std::size_t count) const;
-    // The same, or the note-on of every channel when no status is known.
+    // The same, or notes on the commonest channels when no status is known.
     std::vector<std::uint8_t> RestorableOrAny(std::size_t count) const;
     double Events() const { return kindTotal_; }
 

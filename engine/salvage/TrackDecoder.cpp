@@ -15,7 +15,7 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr double kDead = std::numeric_limits<double>::infinity();
 // Positions ahead of the one being expanded kept in the ring; events that
 // reach further (long meta or sysex events) wait in a map.
-constexpr std::size_t kRing = 4096;
+constexpr std::size_t kRing = 1024;
 // Readings made room for at the start, at most: the window between
 // decisions; a short track needs room for a few a byte.
 constexpr std::size_t kReserved = 1 << 16;
