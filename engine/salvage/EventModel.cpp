@@ -1,7 +1,7 @@
 #include "EventModel.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <numeric>
 
@@ -26,7 +26,8 @@ double Mix(double count, double total, double prior) {
 // bits they take (a fifth for 0, the rest spread over the 28 bit lengths).
 double DeltaPrior(std::uint32_t delta) {
     if (delta == 0) return 0.2;
-    const int bits = std::bit_width(delta);
+    int bits = 0;
+    for (std::uint32_t rest = delta; rest != 0; rest >>= 1) ++bits;
     return 0.8 / 28.0 / static_cast<double>(std::uint32_t{1} << (bits - 1));
 }
 
@@ -50,9 +51,12 @@ constexpr std::array<double, 4> kKindPrior{0.45, 0.45, 0.09, 0.01};
 // and a second-order fit of its mantissa.
 double FastBits(double p) {
     const float value = static_cast<float>(p);
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
-    const float mantissa = std::bit_cast<float>((bits & 0x007FFFFF) | 0x3F800000);
+    bits = (bits & 0x007FFFFF) | 0x3F800000;
+    float mantissa = 0;
+    std::memcpy(&mantissa, &bits, sizeof mantissa);
     return -(exponent + (-0.34484843f * mantissa + 2.02466578f) * mantissa - 1.65871759f);
 }
 
