@@ -275,13 +275,14 @@ float MixedBits(double count, double total, double prior, float priorBits) {
 }  // namespace
 
 void EventModel::Fit() {
-    const PriorBits& prior = PriorCosts();
     for (std::size_t k = 0; k < kKinds; ++k) {
         kindCost_[k] = Bits(Mix(kinds_[k], kindTotal_, kKindPrior[k]));
     }
-    for (std::uint32_t d = 0; d < kDeltaTable; ++d) {
-        deltaCost_[d] = MixedBits(deltas_[d], deltaTotal_, DeltaPrior(d), prior.deltas[d]);
-    }
+    // Delta times and data bytes are costed when first met: most of their
+    // values never are, and a model is fitted for every track decoded.
+    deltaCost_.fill(kUnknown);
+    for (auto& values : data1Cost_) values.fill(kUnknown);
+    for (auto& values : data2Cost_) values.fill(kUnknown);
     // A status is a kind of message on a channel: each as often as the
     // track's status bytes show it, a channel it never used as likely as
     // any of the sixteen half the time.
@@ -299,19 +300,19 @@ void EventModel::Fit() {
     const double changes = changes_[0] + changes_[1];
     changeCost_[0] = Bits(Mix(changes_[0], changes, 0.9));
     changeCost_[1] = Bits(Mix(changes_[1], changes, 0.1));
-    for (std::size_t t = 0; t < data1_.size(); ++t) {
-        for (std::size_t v = 0; v < 128; ++v) {
-            data1Cost_[t][v] = MixedBits(data1_[t][v], typeTotal_[t], Priors().first[t][v], prior.first[t][v]);
-            data2Cost_[t][v] = MixedBits(data2_[t][v], typeTotal_[t], Priors().second[t][v], prior.second[t][v]);
-        }
-    }
     for (std::size_t m = 0; m < 128; ++m) {
         metaCost_[m] = Bits(Mix(metaTypes_[m], metaTotal_, MetaPrior(static_cast<std::uint8_t>(m))));
     }
 }
 
 double EventModel::DeltaCost(std::uint32_t delta) const {
-    if (delta < kDeltaTable) return deltaCost_[delta];
+    if (delta < kDeltaTable) {
+        float& cost = deltaCost_[delta];
+        if (cost == kUnknown) {
+            cost = MixedBits(deltas_[delta], deltaTotal_, DeltaPrior(delta), PriorCosts().deltas[delta]);
+        }
+        return cost;
+    }
     const auto found = longDeltas_.find(delta);
     const double count = found == longDeltas_.end() ? 0 : found->second;
     return Bits(Mix(count, deltaTotal_, DeltaPrior(delta)));
@@ -341,8 +342,21 @@ double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOth
         if (afterOther) cost += costs::kRunningAfterOther;
     }
     const int type = TypeOf(event.status);
-    cost += data1Cost_[type][event.data1];
-    if (midi::DataBytesOf(event.status) == 2) cost += data2Cost_[type][event.data2];
+    const auto t = static_cast<std::size_t>(type);
+    float& first = data1Cost_[t][event.data1];
+    if (first == kUnknown) {
+        first = MixedBits(data1_[t][event.data1], typeTotal_[t], Priors().first[t][event.data1],
+                          PriorCosts().first[t][event.data1]);
+    }
+    cost += first;
+    if (midi::DataBytesOf(event.status) == 2) {
+        float& second = data2Cost_[t][event.data2];
+        if (second == kUnknown) {
+            second = MixedBits(data2_[t][event.data2], typeTotal_[t], Priors().second[t][event.data2],
+                               PriorCosts().second[t][event.data2]);
+        }
+        cost += second;
+    }
     return cost;
 }
 

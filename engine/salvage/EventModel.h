@@ -87,10 +87,12 @@ class EventModel {
 
     // Fitted, in bits.
     std::array<double, kKinds> kindCost_{};
-    std::array<float, kDeltaTable> deltaCost_{};
+    // Costed when first asked for: kUnknown until then.
+    static constexpr float kUnknown = -1.0f;
+    mutable std::array<float, kDeltaTable> deltaCost_{};
     std::array<double, 112> statusCost_{};
-    std::array<std::array<float, 128>, 7> data1Cost_{};
-    std::array<std::array<float, 128>, 7> data2Cost_{};
+    mutable std::array<std::array<float, 128>, 7> data1Cost_{};
+    mutable std::array<std::array<float, 128>, 7> data2Cost_{};
     std::array<double, 128> metaCost_{};
 };
 
