@@ -14,6 +14,10 @@ namespace seqwright::salvage {
 
 namespace {
 
+// The longest event that may run across a claimed end too short and still be
+// told from damage: a delta time of 4 bytes and a message of 3.
+constexpr std::size_t kStraddle = 7;
+
 // Strict reading stops at a run of zeros too.
 bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
     if (bound - at < costs::kZeroRun) return false;
@@ -144,6 +148,18 @@ std::optional<double> AsItStands(std::span<const std::uint8_t> bytes, const Trac
     return std::nullopt;
 }
 
+// A track cut by its claimed end, whose last event before the cut was read
+// in step right up to it: an event well formed under its running status
+// starts where it was cut and runs across the claimed end.
+bool LengthTooShort(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
+                    const TrackRead& read) {
+    if (read.keptEnd + kStraddle < bounds.claimedEnd || bounds.claimedEnd >= bounds.limit) return false;
+    if (ZeroRunAt(bytes, read.keptEnd, bounds.limit)) return false;
+    midi::ReadState state{read.runningStatus, false, 0};
+    const auto event = midi::ReadEvent(bytes, read.keptEnd, bounds.limit, state);
+    return event && event->end > bounds.claimedEnd;
+}
+
 }  // namespace
 
 TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
@@ -214,8 +230,16 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
     TrackWriter writer(bytes, bounds, out);
-    const Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer, next);
+    Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer, next);
     TrackRead read = writer.Finish();
+    if (byClaim && !read.ownEnd && LengthTooShort(bytes, bounds, read)) {
+        // Its events read on in step across the end its length claims: the
+        // length is too short, and the track goes on to the next chunk.
+        out.resize(start);
+        TrackWriter longer(bytes, bounds, out);
+        decoded = DecodeTrack(bytes, from, bounds.limit, model, restorable(own), longer, &nextTrack);
+        read = longer.Finish();
+    }
     // A damaged track's music, as it was read, tells the sequence's later
     // tracks what to expect too.
     sequence.AddScaled(own, std::numeric_limits<double>::max());
@@ -240,8 +264,9 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             read.nextTrack = found->at;
             read.nextTrackStatus = found->statusRestored;
         }
-    } else if (!read.ownEnd && byClaim && bounds.claimedEnd < bounds.limit) {
-        if (const auto next = FindTrackWithoutHeader(bytes, bounds.claimedEnd, bounds.limit, sequence)) {
+    } else if (!read.ownEnd && byClaim && std::max(read.keptEnd, bounds.claimedEnd) < bounds.limit) {
+        const std::size_t cut = std::max(read.keptEnd, bounds.claimedEnd);
+        if (const auto next = FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence)) {
             read.nextTrack = next->at;
             read.nextTrackStatus = next->statusRestored;
         }

@@ -53,6 +53,7 @@ struct TrackRead {
     // whose header lay in the damage, and start here.
     std::optional<std::size_t> nextTrack;
     std::uint8_t nextTrackStatus = 0;  // its restored status, or 0
+    std::uint8_t runningStatus = 0;    // in force after its last event
 };
 
 // Appends the kept events' bytes to out (no End of Track is added to a cut

@@ -99,6 +99,7 @@ void TrackWriter::Event(const DecodedStep& step) {
 }
 
 TrackRead TrackWriter::Finish() {
+    read_.runningStatus = state_.runningStatus;
     if (read_.ownEnd && !read_.nextTrack) return read_;
     read_.ownEnd = false;
     // Cut where its last damage began, or after its last event.

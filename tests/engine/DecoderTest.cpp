@@ -134,5 +134,30 @@ TEST(Decoder, SmallDamageInATrackOfNotes) {
     }
 }
 
+// A length too short and damage before the end it claims: the events that
+// read on in step across that end are the track's own, to its End of Track,
+// not a track found without its header.
+TEST(Decoder, ATrackReadInStepAcrossALengthTooShortGoesOn) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    const test::MidiTrackData& notes = sequence.tracks[8];
+    Bytes data = notes.data;
+    data[notes.eventEnds[20] + 1] = 0xA5;  // a key smashed into a status byte
+    Bytes bytes = sequence.header;
+    SequenceLayout layout;
+    for (std::size_t t = 0; t < sequence.tracks.size(); ++t) {
+        layout.tracks.push_back(static_cast<std::int32_t>(bytes.size()));
+        const Bytes chunk =
+            t == 8 ? test::ChunkWithLength("MTrk", static_cast<std::uint32_t>(data.size() / 2), data)
+                   : sequence.TrackChunk(t);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    }
+    const SalvagedSequence salvaged = SalvageSequence(bytes, layout, 0);
+    EXPECT_EQ(test::ReadStrictly(salvaged.bytes), "");
+    ASSERT_EQ(salvaged.account.tracks.size(), 17u);
+    const TrackSalvage& track = salvaged.account.tracks[8];
+    EXPECT_FALSE(track.cut);
+    EXPECT_GE(track.events, static_cast<std::int32_t>(notes.eventEnds.size()) - 3);
+}
+
 }  // namespace
 }  // namespace seqwright
