@@ -196,6 +196,7 @@ void EventModel::Add(const EventFeatures& event, double weight) {
     kindTotal_ += weight;
     if (event.delta < kDeltaTable) {
         deltas_[event.delta] += weight;
+        deltaHigh_ = std::max<std::size_t>(deltaHigh_, event.delta);
     } else {
         longDeltas_[event.delta] += weight;
     }
@@ -224,13 +225,19 @@ void EventModel::AddScaled(const EventModel& other, double events) {
     };
     add(kinds_, other.kinds_);
     kindTotal_ += scale * other.kindTotal_;
-    add(deltas_, other.deltas_);
+    // Only as far as the other's delta times and kinds of message went: a
+    // track's are few, and tracks are merged one by one.
+    for (std::size_t d = 0; d <= other.deltaHigh_ && d < kDeltaTable; ++d) {
+        deltas_[d] += scale * other.deltas_[d];
+    }
+    deltaHigh_ = std::max(deltaHigh_, other.deltaHigh_);
     for (const auto& [delta, count] : other.longDeltas_) longDeltas_[delta] += scale * count;
     deltaTotal_ += scale * other.deltaTotal_;
     add(statuses_, other.statuses_);
     add(changes_, other.changes_);
     statusTotal_ += scale * other.statusTotal_;
     for (std::size_t t = 0; t < data1_.size(); ++t) {
+        if (other.typeTotal_[t] <= 0) continue;
         add(data1_[t], other.data1_[t]);
         add(data2_[t], other.data2_[t]);
     }

@@ -73,6 +73,7 @@ class EventModel {
     std::array<double, kKinds> kinds_{};
     double kindTotal_ = 0;
     std::array<double, kDeltaTable> deltas_{};
+    std::size_t deltaHigh_ = 0;  // the longest delta time counted in deltas_
     std::map<std::uint32_t, double> longDeltas_;
     double deltaTotal_ = 0;
     std::array<double, 112> statuses_{};
