@@ -51,19 +51,29 @@ struct Place {
 // the work on bytes that hold many places that look like them.
 constexpr std::size_t kChainAtMost = 64;
 
-// Whether the 4 bytes at `at` are a track chunk's id with one byte spoilt.
-bool LooksLikeTrackId(std::span<const std::uint8_t> bytes, std::size_t at) {
+// Whether the bytes at `at` are `id`.
+bool IdIs(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view id) {
+    return at + id.size() <= bytes.size() &&
+           std::equal(id.begin(), id.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Whether the 4 bytes at `at` are `id` with one byte spoilt; the caller
+// makes sure they lie inside.
+bool LooksLikeId(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view id) {
     int same = 0;
-    for (std::size_t i = 0; i < kTrackId.size(); ++i) {
-        same += bytes[at + i] == static_cast<std::uint8_t>(kTrackId[i]);
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        same += bytes[at + i] == static_cast<std::uint8_t>(id[i]);
     }
     return same == 3;
 }
 
+bool LooksLikeTrackId(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return LooksLikeId(bytes, at, kTrackId);
+}
+
 // Whether the 4 bytes at `at` are the id of a header or trailer chunk.
 bool IsOtherKnownId(std::span<const std::uint8_t> bytes, std::size_t at) {
-    const std::string_view id(reinterpret_cast<const char*>(bytes.data() + at), 4);
-    return id == kHeaderId || id == kTrailerId;
+    return IdIs(bytes, at, kHeaderId) || IdIs(bytes, at, kTrailerId);
 }
 
 // Whether the chunk at `at` can be a track whose id alone was spoilt: a
@@ -195,11 +205,6 @@ struct SequenceWithin {
     std::vector<std::int32_t> tracks;  // from start
 };
 
-bool IdIs(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view id) {
-    return at + id.size() <= bytes.size() &&
-           std::equal(id.begin(), id.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 // The sequences from the first header chunk in [from, limit) on, when their
 // chunks' lengths lead from it exactly to limit, each chunk a header or a
 // track chunk (one with a spoilt id too); empty otherwise.
@@ -307,11 +312,7 @@ void RestoreTime(Bytes& out, std::vector<Written>& written, SalvageAccount& acco
 std::optional<std::size_t> SpoiltHeaderBefore(std::span<const std::uint8_t> bytes,
                                               std::size_t firstTrack) {
     for (std::size_t at = 0; at + kChunkHeader + kHeaderData <= firstTrack; ++at) {
-        int same = 0;
-        for (std::size_t i = 0; i < kHeaderId.size(); ++i) {
-            same += bytes[at + i] == static_cast<std::uint8_t>(kHeaderId[i]);
-        }
-        if (same == 3 && ClaimedEnd(bytes, at) == firstTrack) return at;
+        if (LooksLikeId(bytes, at, kHeaderId) && ClaimedEnd(bytes, at) == firstTrack) return at;
     }
     return std::nullopt;
 }
