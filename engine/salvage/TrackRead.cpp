@@ -27,6 +27,13 @@ bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t 
     return true;
 }
 
+// Reading's state at a track's first event: under the status restored for
+// it, when its status byte lay in the damage.
+midi::ReadState StartState(const TrackBounds& bounds) {
+    if (bounds.restoredStatus == 0) return {};
+    return {bounds.restoredStatus, true, 0};
+}
+
 // The events last read, which the model is not fitted on until they are
 // known to be the track's.
 class Recent {
@@ -40,11 +47,6 @@ class Recent {
         if (count_ < ring_.size()) ++count_;
         return out;
     }
-    template <typename Visit>
-    void ForEach(Visit visit) const {
-        for (std::size_t i = 0; i < count_; ++i) visit(ring_[i]);
-    }
-
   private:
     std::array<EventFeatures, costs::kDistrusted> ring_{};
     EventFeatures evicted_{};
@@ -72,18 +74,13 @@ class HeaderlessProbe final : public StepSink {
     std::int32_t events_ = 0;  // End of Track included
 };
 
-}  // namespace
-
-namespace {
-
 // The model of a track's own music: its events from its start up to `to`,
 // but the last kDistrusted of them, which may be damage read as events.
 EventModel OwnModel(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
                     std::size_t to) {
     EventModel own;
     Recent recent;
-    midi::ReadState state;
-    if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
+    midi::ReadState state = StartState(bounds);
     for (std::size_t at = bounds.dataStart; at < to;) {
         const std::uint8_t running = state.runningStatus;
         const auto event = midi::ReadEvent(bytes, at, to, state);
@@ -120,15 +117,12 @@ class ModelSink final : public StepSink {
 
 // What the track costs read as it stands to its End of Track under model,
 // with its events written to out; nothing when it does not read so.
-// What the track costs read as it stands to its End of Track under model,
-// with its events written to out; nothing when it does not read so.
 std::optional<double> AsItStands(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
                                  const EventModel& model, std::vector<std::uint8_t>& out,
                                  TrackRead& read) {
     const std::size_t start = out.size();
     TrackWriter writer(bytes, bounds, out);
-    midi::ReadState state;
-    if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
+    midi::ReadState state = StartState(bounds);
     double cost = 0;
     for (std::size_t at = bounds.dataStart; at < bounds.limit;) {
         const midi::ReadState before = state;
@@ -171,8 +165,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     {
         TrackWriter writer(bytes, bounds, out);
         SurpriseWatch watch(sequence);
-        midi::ReadState state;
-        if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
+        midi::ReadState state = StartState(bounds);
         std::size_t at = bounds.dataStart;
         while (at < bounds.limit && !ZeroRunAt(bytes, at, bounds.limit)) {
             const std::uint8_t running = state.runningStatus;
@@ -257,18 +250,15 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             return wholeRead;
         }
     }
-    if (read.nextTrack) {
-        // Its status, where the damage took it, as its own events tell.
-        const std::size_t cut = std::max(read.keptEnd, bounds.claimedEnd);
+    // Past where it was cut, a track whose header lay in the damage: where
+    // the decoding went into it, or where a believable length ended this one
+    // short of the next chunk. Its status, where the damage took it, as its
+    // own events tell.
+    const std::size_t cut = std::max(read.keptEnd, bounds.claimedEnd);
+    if (read.nextTrack || (!read.ownEnd && byClaim && cut < bounds.limit)) {
         if (const auto found = FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence)) {
             read.nextTrack = found->at;
             read.nextTrackStatus = found->statusRestored;
-        }
-    } else if (!read.ownEnd && byClaim && std::max(read.keptEnd, bounds.claimedEnd) < bounds.limit) {
-        const std::size_t cut = std::max(read.keptEnd, bounds.claimedEnd);
-        if (const auto next = FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence)) {
-            read.nextTrack = next->at;
-            read.nextTrackStatus = next->statusRestored;
         }
     }
     return read;
@@ -279,8 +269,7 @@ void LearnTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
     // Read once to know it ends well, then again to count its events: no
     // model of its own to fill and merge for every track.
     for (const bool count : {false, true}) {
-        midi::ReadState state;
-        if (bounds.restoredStatus != 0) state = {bounds.restoredStatus, true, 0};
+        midi::ReadState state = StartState(bounds);
         for (std::size_t at = bounds.dataStart;;) {
             const std::uint8_t running = state.runningStatus;
             const auto event = at < bounds.limit ? midi::ReadEvent(bytes, at, bounds.limit, state)
