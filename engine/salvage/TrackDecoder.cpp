@@ -67,13 +67,12 @@ class Decoder {
             Row& row = TakeRow(p);
             if (row.count == 0) continue;
             pending_ -= row.count;
-            const double best = Prune(row);
+            Prune(row);
             if (p == bound_) {
                 for (std::uint32_t i = 0; i < row.count; ++i) Finish(row.nodes[i]);
                 row.count = 0;
                 break;
             }
-            (void)best;
             for (std::uint32_t i = 0; i < row.count; ++i) Expand(row.nodes[i], p);
             row.count = 0;
             if (p - lastDecision >= kDecideEvery) {
@@ -176,8 +175,8 @@ class Decoder {
 
     double FinishedCost() const { return ended_ == kNone ? kDead : endedCost_; }
 
-    // Drops the readings too dear to matter; returns the cheapest cost.
-    double Prune(Row& row) {
+    // Drops the readings too dear to matter.
+    void Prune(Row& row) {
         double best = kDead;
         for (std::uint32_t i = 0; i < row.count; ++i) best = std::min(best, At(row.nodes[i]).cost);
         const double limit = std::min(best + costs::kBeam, FinishedCost());
@@ -186,7 +185,6 @@ class Decoder {
             if (At(row.nodes[i]).cost <= limit) row.nodes[kept++] = row.nodes[i];
         }
         row.count = kept;
-        return best;
     }
 
     void Finish(std::uint32_t index) {
