@@ -59,7 +59,6 @@ class EventModel {
     std::vector<std::uint8_t> Restorable(std::size_t count) const;
     // The same, or notes on the commonest channels when no status is known.
     std::vector<std::uint8_t> RestorableOrAny(std::size_t count) const;
-    double Events() const { return kindTotal_; }
 
 
   private:

@@ -6,15 +6,13 @@
 
 namespace seqwright::salvage {
 
-SurpriseWatch::SurpriseWatch(const EventModel& sequence)
-    : sequence_(sequence),
-      warmUp_(costs::kSurpriseWarmUp) {}
+SurpriseWatch::SurpriseWatch(const EventModel& sequence) : sequence_(sequence) {}
 
 std::optional<std::size_t> SurpriseWatch::Watch(const EventFeatures& event, std::size_t at) {
     const double cost = seen_.QuickCost(event, sequence_, costs::kSurpriseSequenceWeight);
     seen_.Add(event);
     ++events_;
-    if (events_ <= warmUp_) {
+    if (events_ <= costs::kSurpriseWarmUp) {
         mean_ += (cost - mean_) / static_cast<double>(events_);
         return std::nullopt;
     }

@@ -29,7 +29,6 @@ class SurpriseWatch {
     EventModel seen_;
     const EventModel& sequence_;
     std::size_t events_ = 0;
-    std::size_t warmUp_;
     double mean_ = 0;
     double sum_ = 0;
     std::size_t since_ = 0;
