@@ -208,14 +208,17 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     // Past a length too short, damage may have taken the next track's
     // header: events after it may be that track's, under the sequence's
     // music.
+    const bool nextPossible = bounds.claimBelievable && bounds.claimedEnd < bounds.limit;
     EventModel nextModel;
-    nextModel.AddScaled(sequence, costs::kSequenceWeight);
-    nextModel.Fit();
-    // Its status, where lost, is found again once it is cut off (below).
-    const std::vector<std::uint8_t> nextRestorable = nextModel.Restorable(costs::kRestorable);
+    std::vector<std::uint8_t> nextRestorable;
+    if (nextPossible) {
+        nextModel.AddScaled(sequence, costs::kSequenceWeight);
+        nextModel.Fit();
+        // Its status, where lost, is found again once it is cut off (below).
+        nextRestorable = nextModel.Restorable(costs::kRestorable);
+    }
     const NextTrack nextTrack{bounds.claimedEnd, &nextModel, nextRestorable};
-    const NextTrack* next =
-        !byClaim && bounds.claimBelievable && bounds.claimedEnd < bounds.limit ? &nextTrack : nullptr;
+    const NextTrack* next = !byClaim && nextPossible ? &nextTrack : nullptr;
     ModelSink learnt(bytes, bounds.restoredStatus);
     DecodeTrack(bytes, from, bound, model, restorable(own), learnt, next);
     own = learnt.Model();
