@@ -292,17 +292,25 @@ class Decoder {
 
     // Hands on the steps every open reading shares; when none can be told
     // apart for too long, keeps only those that go back to the cheapest.
+    // Every walk back stops at a reading an earlier walk went through, so a
+    // decision costs the readings made since the last one, not their paths'
+    // lengths once for every open reading.
     void Decide(std::size_t p) {
         std::uint32_t reference = kNone;
         ForEachOpen(p, [&](std::uint32_t index) {
             if (reference == kNone || At(index).cost < At(reference).cost) reference = index;
         });
         if (reference == kNone) return;
-        Mark(reference);
+        const std::uint32_t chain = Mark(reference);
+        const std::uint32_t seen = NewEpoch();
         std::uint32_t shared = reference;
         ForEachOpen(p, [&](std::uint32_t index) {
             std::uint32_t n = index;
-            while (At(n).mark != epoch_) n = At(n).back;
+            while (At(n).mark != chain && At(n).mark != seen) {
+                At(n).mark = seen;
+                n = At(n).back;
+            }
+            if (At(n).mark == seen) return;  // its meeting place is counted already
             if (At(n).at < At(shared).at || (At(n).at == At(shared).at && n < shared)) shared = n;
         });
         if (shared == root_ && p - rootAt_ > costs::kDecideWithin) {
@@ -312,22 +320,39 @@ class Decoder {
             while (At(shared).back != kNone && At(shared).at > p - costs::kDecideWithin / 2) {
                 shared = At(shared).back;
             }
-            Mark(shared);
-            const std::size_t keepAt = At(shared).at;
-            ForEachOpen(p, [&](std::uint32_t index) {
-                std::uint32_t n = index;
-                while (At(n).mark != epoch_ && At(n).at > keepAt) n = At(n).back;
-                if (n != shared) At(index).cost = kDead;
-            });
-            if (ended_ != kNone && At(ended_).cost == kDead) ended_ = final_ = kNone;
+            DropAllBut(shared, p);
         }
         Commit(shared);
     }
 
+    // Drops every open reading that does not go through `keep`.
+    void DropAllBut(std::uint32_t keep, std::size_t p) {
+        const std::uint32_t chain = Mark(keep);
+        const std::uint32_t through = NewEpoch();
+        const std::uint32_t apart = NewEpoch();
+        const std::size_t keepAt = At(keep).at;
+        ForEachOpen(p, [&](std::uint32_t index) {
+            walk_.clear();
+            std::uint32_t n = index;
+            while (At(n).mark != chain && At(n).mark != through && At(n).mark != apart &&
+                   At(n).at > keepAt) {
+                walk_.push_back(n);
+                n = At(n).back;
+            }
+            const bool kept = At(n).mark == through || n == keep;
+            for (const std::uint32_t m : walk_) At(m).mark = kept ? through : apart;
+            if (!kept) At(index).cost = kDead;
+        });
+        if (ended_ != kNone && At(ended_).cost == kDead) ended_ = final_ = kNone;
+    }
+
+    std::uint32_t NewEpoch() { return ++epoch_; }
+
     // Marks the reading and every reading it continues.
-    void Mark(std::uint32_t index) {
-        ++epoch_;
-        for (std::uint32_t n = index; n != kNone; n = At(n).back) At(n).mark = epoch_;
+    std::uint32_t Mark(std::uint32_t index) {
+        const std::uint32_t epoch = NewEpoch();
+        for (std::uint32_t n = index; n != kNone; n = At(n).back) At(n).mark = epoch;
+        return epoch;
     }
 
     // Hands on the steps from the last decision up to `to`, and forgets what
@@ -396,6 +421,7 @@ class Decoder {
     std::multimap<std::size_t, std::uint32_t> far_;
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> path_;
+    std::vector<std::uint32_t> walk_;
     std::uint32_t root_ = kNone;
     std::size_t rootAt_ = 0;
     std::size_t processed_ = 0;
