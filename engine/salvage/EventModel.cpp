@@ -1,6 +1,7 @@
 #include "EventModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cmath>
 #include <numeric>
@@ -288,6 +289,7 @@ void EventModel::Fit() {
     // Delta times and data bytes are costed when first met: most of their
     // values never are, and a model is fitted for every track decoded.
     deltaCost_.fill(kUnknown);
+    unseenLongDeltaCost_.fill(-1.0);
     for (auto& values : data1Cost_) values.fill(kUnknown);
     for (auto& values : data2Cost_) values.fill(kUnknown);
     // A status is a kind of message on a channel: each as often as the
@@ -320,9 +322,13 @@ double EventModel::DeltaCost(std::uint32_t delta) const {
         }
         return cost;
     }
-    const auto found = longDeltas_.find(delta);
-    const double count = found == longDeltas_.end() ? 0 : found->second;
-    return Bits(Mix(count, deltaTotal_, DeltaPrior(delta)));
+    const auto found = longDeltas_.empty() ? longDeltas_.end() : longDeltas_.find(delta);
+    if (found != longDeltas_.end()) return Bits(Mix(found->second, deltaTotal_, DeltaPrior(delta)));
+    // One never counted costs what its length in bits says: read out of
+    // step, damage gives such delta times at almost every byte.
+    double& cost = unseenLongDeltaCost_[static_cast<std::size_t>(std::bit_width(delta))];
+    if (cost < 0) cost = Bits(Mix(0, deltaTotal_, DeltaPrior(delta)));
+    return cost;
 }
 
 double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOther) const {

@@ -74,6 +74,7 @@ class Decoder {
                 break;
             }
             for (std::uint32_t i = 0; i < row.count; ++i) Expand(row.nodes[i], p);
+            Resume(row, p);
             row.count = 0;
             if (p - lastDecision >= kDecideEvery) {
                 lastDecision = p;
@@ -208,70 +209,118 @@ class Decoder {
         return false;
     }
 
-    // Tries the events at p under the status of the reading, and after
-    // damage under each status that may have been lost; into the next track
-    // too, where it may begin.
-    void TryEvents(std::uint32_t index, const Node& node, std::size_t p, bool next,
-                   double extra) {
+    // Tries the event at p under the status of the reading; into the next
+    // track too, where it may begin.
+    void TryEvent(std::uint32_t index, const Node& node, std::size_t p, bool next, double extra) {
         const Music& music = next ? next_ : own_;
         const bool resumes = node.gap || next != node.next;
         const std::uint8_t status = next != node.next ? std::uint8_t{0} : node.status;
         midi::ReadState state{status, node.afterOther, 0};
-        if (const auto event = midi::ReadEvent(bytes_, p, bound_, state)) {
-            const EventFeatures features = Describe(bytes_, *event, status);
-            const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
-            // An End of Track is no music that could be invented.
-            const double cost =
-                node.cost + extra +
-                (resumes && event->kind != midi::EventKind::EndOfTrack ? costs::kResume : 0.0) +
-                music.model->Cost(features, false, running && node.afterOther);
-            const StepKind kind = next != node.next ? StepKind::NextTrack : StepKind::Event;
-            switch (event->kind) {
-                case midi::EventKind::EndOfTrack:
-                    if (cost < FinishedCost()) {
-                        ended_ = NewNode({cost, index, 0, event->end, status, false, true, kind, 0, next});
-                        endedCost_ = cost;
-                        Finish(ended_);
-                    }
-                    break;
-                case midi::EventKind::Stray:
-                    // Within damage, a system byte is damage like any other.
-                    if (!resumes) {
-                        Relax(index, {cost, 0, 0, event->end, status, false, node.afterOther,
-                                      StepKind::Stray, 0, next});
-                    }
-                    break;
-                default:
-                    Relax(index, {cost, 0, 0, event->end, state.runningStatus, false,
-                                  event->kind != midi::EventKind::Channel, kind, 0, next});
-            }
+        const auto event = midi::ReadEvent(bytes_, p, bound_, state);
+        if (!event) return;
+        const EventFeatures features = Describe(bytes_, *event, status);
+        const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
+        // An End of Track is no music that could be invented.
+        const double cost =
+            node.cost + extra +
+            (resumes && event->kind != midi::EventKind::EndOfTrack ? costs::kResume : 0.0) +
+            music.model->Cost(features, false, running && node.afterOther);
+        const StepKind kind = next != node.next ? StepKind::NextTrack : StepKind::Event;
+        switch (event->kind) {
+            case midi::EventKind::EndOfTrack:
+                if (cost < FinishedCost()) {
+                    ended_ = NewNode({cost, index, 0, event->end, status, false, true, kind, 0, next});
+                    endedCost_ = cost;
+                    Finish(ended_);
+                }
+                break;
+            case midi::EventKind::Stray:
+                // Within damage, a system byte is damage like any other.
+                if (!resumes) {
+                    Relax(index, {cost, 0, 0, event->end, status, false, node.afterOther,
+                                  StepKind::Stray, 0, next});
+                }
+                break;
+            default:
+                Relax(index, {cost, 0, 0, event->end, state.runningStatus, false,
+                              event->kind != midi::EventKind::Channel, kind, 0, next});
         }
-        if (!resumes || !DataFirst(p)) return;
-        for (const std::uint8_t restore : music.restorable) {
-            if (restore == status) continue;
-            midi::ReadState restored{restore, false, 0};
-            const auto event = midi::ReadEvent(bytes_, p, bound_, restored);
-            if (!event) continue;
-            const EventFeatures features = Describe(bytes_, *event, restore);
-            Relax(index, {node.cost + extra + costs::kResume + music.model->Cost(features, true, false),
-                          0, 0, event->end, restore, false, false,
-                          next != node.next ? StepKind::NextTrack : StepKind::Restored, restore, next});
-        }
+    }
+
+    // Tries the event at p, after damage, under a status that may have been
+    // lost.
+    void TryRestored(std::uint32_t index, const Node& node, std::size_t p, bool next, double extra,
+                     std::uint8_t restore) {
+        const Music& music = next ? next_ : own_;
+        midi::ReadState restored{restore, false, 0};
+        const auto event = midi::ReadEvent(bytes_, p, bound_, restored);
+        if (!event) return;
+        const EventFeatures features = Describe(bytes_, *event, restore);
+        Relax(index, {node.cost + extra + costs::kResume + music.model->Cost(features, true, false),
+                      0, 0, event->end, restore, false, false,
+                      next != node.next ? StepKind::NextTrack : StepKind::Restored, restore, next});
     }
 
     void Expand(std::uint32_t index, std::size_t p) {
         processed_ = p;
         const Node node = At(index);
         // Runs of zero bytes, what a wiped sector leaves, are never events.
-        if (!ZeroRunAt(p)) {
-            TryEvents(index, node, p, node.next, 0.0);
-            if (node.gap && !node.next && p >= nextFrom_) TryEvents(index, node, p, true, costs::kNextTrack);
-        }
+        if (!ZeroRunAt(p)) TryEvent(index, node, p, node.next, 0.0);
         const bool repeated = p > 0 && bytes_[p] == bytes_[p - 1];
         const double damage = (node.gap ? 0.0 : costs::kGapOpen) +
                               (repeated ? costs::kRepeatedByte : costs::kDamagedByte);
         Relax(index, {node.cost + damage, 0, 0, p + 1, node.status, true, node.afterOther,
                       StepKind::Damage, 0, node.next});
+    }
+
+    // The resumes at p after damage: under a restored status, and into the
+    // next track. Where they lead does not depend on the reading they
+    // continue, only what they cost: each is tried from the cheapest
+    // reading that may take it.
+    void Resume(const Row& row, std::size_t p) {
+        if (ZeroRunAt(p)) return;
+        const bool dataFirst = DataFirst(p);
+        if (dataFirst) {
+            for (const bool next : {false, true}) {
+                // The cheapest reading in damage, and the cheapest of another
+                // status: a status is not restored where it still runs.
+                std::uint32_t best = kNone;
+                std::uint32_t other = kNone;
+                for (std::uint32_t i = 0; i < row.count; ++i) {
+                    const std::uint32_t index = row.nodes[i];
+                    const Node& node = At(index);
+                    if (!node.gap || node.next != next) continue;
+                    if (best == kNone || node.cost < At(best).cost) {
+                        if (best != kNone && At(best).status != node.status) other = best;
+                        best = index;
+                    } else if (node.status != At(best).status &&
+                               (other == kNone || node.cost < At(other).cost)) {
+                        other = index;
+                    }
+                }
+                if (best == kNone) continue;
+                if (other != kNone && At(other).status == At(best).status) other = kNone;
+                for (const std::uint8_t restore : (next ? next_ : own_).restorable) {
+                    const std::uint32_t from = At(best).status != restore ? best : other;
+                    if (from != kNone) TryRestored(from, At(from), p, next, 0.0, restore);
+                }
+            }
+        }
+        if (p < nextFrom_) return;
+        std::uint32_t best = kNone;
+        for (std::uint32_t i = 0; i < row.count; ++i) {
+            const Node& node = At(row.nodes[i]);
+            if (node.gap && !node.next && (best == kNone || node.cost < At(best).cost)) {
+                best = row.nodes[i];
+            }
+        }
+        if (best == kNone) return;
+        const Node node = At(best);
+        TryEvent(best, node, p, true, costs::kNextTrack);
+        if (!dataFirst) return;
+        for (const std::uint8_t restore : next_.restorable) {
+            TryRestored(best, node, p, true, costs::kNextTrack, restore);
+        }
     }
 
     // Every reading still open, the finished one too.
