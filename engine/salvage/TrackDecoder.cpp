@@ -229,7 +229,8 @@ class Decoder {
         switch (event->kind) {
             case midi::EventKind::EndOfTrack:
                 if (cost < FinishedCost()) {
-                    ended_ = NewNode({cost, index, 0, event->end, status, false, true, kind, 0, next});
+                    ended_ =
+                        NewNode({cost, index, 0, event->end, status, false, true, kind, 0, next});
                     endedCost_ = cost;
                     Finish(ended_);
                 }
