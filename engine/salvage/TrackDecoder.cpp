@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -29,13 +30,23 @@ struct Node {
     std::uint32_t back;
     std::uint32_t mark;
     std::size_t at;
+    // Its state, side by side to be compared at once: the running status,
+    // whether the last step was damage, whether a meta or sysex event came
+    // since the status, whether it is in the next track, whose header lay in
+    // the damage.
     std::uint8_t status;
     bool gap;
     bool afterOther;
+    bool next;
     StepKind kind;
     std::uint8_t restored;
-    bool next;  // in the next track, whose header lay in the damage
 };
+
+std::uint32_t StateOf(const Node& node) {
+    std::uint32_t state;
+    std::memcpy(&state, &node.status, sizeof state);
+    return state;
+}
 
 // The music events are costed under, and the statuses that may be restored.
 struct Music {
@@ -57,8 +68,8 @@ class Decoder {
           ring_(kRing) {}
 
     Decoded Run(const DecodeStart& start) {
-        root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false,
-                         StepKind::Event, 0, false});
+        root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false, false,
+                         StepKind::Event, 0});
         rootAt_ = start.at;
         nodes_.reserve(std::min(kReserved, 8 * (bound_ - start.at) + 16));
         Place(root_);
@@ -99,6 +110,13 @@ class Decoder {
         return static_cast<std::uint32_t>(nodes_.size() - 1);
     }
 
+    // A reading continuing the one at `back`.
+    std::uint32_t NewNode(const Node& node, std::uint32_t back) {
+        const std::uint32_t index = NewNode(node);
+        At(index).back = back;
+        return index;
+    }
+
     Row& TakeRow(std::size_t p) {
         Row& row = ring_[p % kRing];
         if (row.at != p) {
@@ -120,8 +138,7 @@ class Decoder {
     std::uint32_t* Slot(Row& row, const Node& node) {
         for (std::uint32_t i = 0; i < row.count; ++i) {
             const Node& other = At(row.nodes[i]);
-            if (other.status == node.status && other.gap == node.gap &&
-                other.afterOther == node.afterOther && other.next == node.next) {
+            if (StateOf(other) == StateOf(node)) {
                 return node.cost < other.cost ? &row.nodes[i] : nullptr;
             }
         }
@@ -160,16 +177,17 @@ class Decoder {
     }
 
     // A reading is made only where it takes a place: most tried are not.
-    void Relax(std::uint32_t from, Node node) {
+    // The candidate is read field by field, never copied whole until it is
+    // made: most are not.
+    void Relax(std::uint32_t from, const Node& node) {
         if (node.cost >= FinishedCost()) return;
-        node.back = from;
         if (node.at >= processed_ + kRing) {
-            Place(NewNode(node));
+            Place(NewNode(node, from));
             return;
         }
         if (std::uint32_t* slot = Slot(RowAt(node.at), node)) {
             const std::size_t offset = static_cast<std::size_t>(slot - ring_[node.at % kRing].nodes.data());
-            const std::uint32_t index = NewNode(node);
+            const std::uint32_t index = NewNode(node, from);
             ring_[node.at % kRing].nodes[offset] = index;
         }
     }
@@ -230,7 +248,7 @@ class Decoder {
             case midi::EventKind::EndOfTrack:
                 if (cost < FinishedCost()) {
                     ended_ =
-                        NewNode({cost, index, 0, event->end, status, false, true, kind, 0, next});
+                        NewNode({cost, index, 0, event->end, status, false, true, next, kind, 0});
                     endedCost_ = cost;
                     Finish(ended_);
                 }
@@ -238,13 +256,13 @@ class Decoder {
             case midi::EventKind::Stray:
                 // Within damage, a system byte is damage like any other.
                 if (!resumes) {
-                    Relax(index, {cost, 0, 0, event->end, status, false, node.afterOther,
-                                  StepKind::Stray, 0, next});
+                    Relax(index, {cost, 0, 0, event->end, status, false, node.afterOther, next,
+                                  StepKind::Stray, 0});
                 }
                 break;
             default:
                 Relax(index, {cost, 0, 0, event->end, state.runningStatus, false,
-                              event->kind != midi::EventKind::Channel, kind, 0, next});
+                              event->kind != midi::EventKind::Channel, next, kind, 0});
         }
     }
 
@@ -258,8 +276,8 @@ class Decoder {
         if (!event) return;
         const EventFeatures features = Describe(bytes_, *event, restore);
         Relax(index, {node.cost + extra + costs::kResume + music.model->Cost(features, true, false),
-                      0, 0, event->end, restore, false, false,
-                      next != node.next ? StepKind::NextTrack : StepKind::Restored, restore, next});
+                      0, 0, event->end, restore, false, false, next,
+                      next != node.next ? StepKind::NextTrack : StepKind::Restored, restore});
     }
 
     void Expand(std::uint32_t index, std::size_t p) {
@@ -271,7 +289,7 @@ class Decoder {
         const double damage = (node.gap ? 0.0 : costs::kGapOpen) +
                               (repeated ? costs::kRepeatedByte : costs::kDamagedByte);
         Relax(index, {node.cost + damage, 0, 0, p + 1, node.status, true, node.afterOther,
-                      StepKind::Damage, 0, node.next});
+                      node.next, StepKind::Damage, 0});
     }
 
     // The resumes at p after damage: under a restored status, and into the
