@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 #include <map>
 
@@ -30,10 +29,9 @@ struct Node {
     std::uint32_t back;
     std::uint32_t mark;
     std::size_t at;
-    // Its state, side by side to be compared at once: the running status,
-    // whether the last step was damage, whether a meta or sysex event came
-    // since the status, whether it is in the next track, whose header lay in
-    // the damage.
+    // Its state: the running status, whether the last step was damage,
+    // whether a meta or sysex event came since the status, whether it is in
+    // the next track, whose header lay in the damage.
     std::uint8_t status;
     bool gap;
     bool afterOther;
@@ -42,10 +40,11 @@ struct Node {
     std::uint8_t restored;
 };
 
+// Built from the fields one by one: a candidate's were just written so, and
+// one wide read of them would wait for every write.
 std::uint32_t StateOf(const Node& node) {
-    std::uint32_t state;
-    std::memcpy(&state, &node.status, sizeof state);
-    return state;
+    return node.status | std::uint32_t{node.gap} << 8 | std::uint32_t{node.afterOther} << 9 |
+           std::uint32_t{node.next} << 10;
 }
 
 // The music events are costed under, and the statuses that may be restored.
