@@ -19,6 +19,8 @@ constexpr std::size_t kRing = 1024;
 // Readings made room for at the start, at most: the window between
 // decisions; a short track needs room for a few a byte.
 constexpr std::size_t kReserved = 1 << 16;
+// Readings made before the pool is first cleared of those no longer read.
+constexpr std::size_t kCollectFrom = 1 << 16;
 // How often the readings are looked at for a decision made.
 constexpr std::size_t kDecideEvery = 2048;
 
@@ -390,6 +392,7 @@ class Decoder {
             DropAllBut(shared, p);
         }
         Commit(shared);
+        Collect(p);
     }
 
     // Drops every open reading that does not go through `keep`.
@@ -430,7 +433,6 @@ class Decoder {
         root_ = to;
         rootAt_ = At(to).at;
         At(root_).back = kNone;
-        Compact();
     }
 
     void Emit(std::uint32_t to) {
@@ -444,25 +446,42 @@ class Decoder {
         }
     }
 
-    // Readings are made after those they continue, so all made before the
-    // last decision's are gone: they are dropped, and the rest renumbered.
-    void Compact() {
-        const std::uint32_t drop = root_;
-        if (drop < nodes_.size() / 2 || nodes_.size() < 65536) return;
-        nodes_.erase(nodes_.begin(), nodes_.begin() + drop);
-        auto renumber = [drop](std::uint32_t& index) {
-            if (index != kNone) index = index >= drop ? index - drop : kNone;
+    // Readings are made after those they continue: those no open reading
+    // goes back to are dropped, and the rest renumbered in their order. Done
+    // once the pool has doubled since the last time, it costs a constant a
+    // reading made, and the pool stays within twice what is still open.
+    void Collect(std::size_t p) {
+        if (nodes_.size() < collectAt_) return;
+        const std::uint32_t live = NewEpoch();
+        auto keep = [&](std::uint32_t index) {
+            for (std::uint32_t n = index; n != kNone && At(n).mark != live; n = At(n).back) {
+                At(n).mark = live;
+            }
         };
-        for (Node& node : nodes_) renumber(node.back);
-        // Readings dropped as undecided may be older: they go.
+        keep(root_);
+        ForEachOpen(p, keep);
+        if (final_ != kNone) keep(final_);
+        remap_.assign(nodes_.size(), kNone);
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+            if (nodes_[i].mark != live) continue;
+            remap_[i] = kept;
+            nodes_[kept] = nodes_[i];
+            if (nodes_[kept].back != kNone) nodes_[kept].back = remap_[nodes_[kept].back];
+            ++kept;
+        }
+        nodes_.resize(kept);
+        auto renumber = [this](std::uint32_t& index) {
+            if (index != kNone) index = remap_[index];
+        };
         for (Row& row : ring_) {
-            std::uint32_t kept = 0;
+            std::uint32_t open = 0;
             for (std::uint32_t i = 0; i < row.count; ++i) {
                 renumber(row.nodes[i]);
-                if (row.nodes[i] != kNone) row.nodes[kept++] = row.nodes[i];
+                if (row.nodes[i] != kNone) row.nodes[open++] = row.nodes[i];
             }
-            pending_ -= row.count - kept;
-            row.count = kept;
+            pending_ -= row.count - open;
+            row.count = open;
         }
         for (auto it = far_.begin(); it != far_.end();) {
             renumber(it->second);
@@ -476,6 +495,7 @@ class Decoder {
         renumber(root_);
         renumber(ended_);
         renumber(final_);
+        collectAt_ = std::max(kCollectFrom, 2 * nodes_.size());
     }
 
     std::span<const std::uint8_t> bytes_;
@@ -489,6 +509,8 @@ class Decoder {
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> path_;
     std::vector<std::uint32_t> walk_;
+    std::vector<std::uint32_t> remap_;
+    std::size_t collectAt_ = kCollectFrom;
     std::uint32_t root_ = kNone;
     std::size_t rootAt_ = 0;
     std::size_t processed_ = 0;
