@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <cmath>
-#include <numeric>
 
 #include "DecoderCosts.h"
 
@@ -288,7 +287,10 @@ void EventModel::Fit() {
     }
     // Delta times and data bytes are costed when first met: most of their
     // values never are, and a model is fitted for every track decoded.
-    deltaCost_.fill(kUnknown);
+    // Past the longest delta time counted, none was: those are costed
+    // anew each time, and the table is cleared only as far as it.
+    fittedDeltaHigh_ = std::min(deltaHigh_, kDeltaTable - 1);
+    std::fill_n(deltaCost_.begin(), fittedDeltaHigh_ + 1, kUnknown);
     unseenLongDeltaCost_.fill(-1.0);
     for (auto& values : data1Cost_) values.fill(kUnknown);
     for (auto& values : data2Cost_) values.fill(kUnknown);
@@ -315,6 +317,10 @@ void EventModel::Fit() {
 }
 
 double EventModel::DeltaCost(std::uint32_t delta) const {
+    if (delta > fittedDeltaHigh_ && delta < kDeltaTable) {
+        return MixedBits(deltas_[delta], deltaTotal_, DeltaPrior(delta),
+                         PriorCosts().deltas[delta]);
+    }
     if (delta < kDeltaTable) {
         float& cost = deltaCost_[delta];
         if (cost == kUnknown) {
@@ -388,14 +394,19 @@ std::vector<std::uint8_t> EventModel::Restorable(std::size_t count) const {
         weight[s] += events;
         if (type != 1) weight[0x10 + (s & 0x0F)] += events;
     }
-    std::vector<std::uint8_t> order(statuses_.size());
-    std::iota(order.begin(), order.end(), std::uint8_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint8_t a, std::uint8_t b) { return weight[a] > weight[b]; });
+    // The heaviest first, the lower status first among equals: a few picked
+    // out of 112, for every track read.
     std::vector<std::uint8_t> result;
-    for (const std::uint8_t s : order) {
-        if (result.size() == count || weight[s] <= 0) break;
-        result.push_back(static_cast<std::uint8_t>(0x80 + s));
+    std::array<bool, 112> taken{};
+    while (result.size() < count) {
+        std::size_t best = weight.size();
+        for (std::size_t s = 0; s < weight.size(); ++s) {
+            if (!taken[s] && weight[s] > 0 && (best == weight.size() || weight[s] > weight[best]))
+                best = s;
+        }
+        if (best == weight.size()) break;
+        taken[best] = true;
+        result.push_back(static_cast<std::uint8_t>(0x80 + best));
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <map>
 
@@ -65,10 +66,13 @@ class Decoder {
   public:
     Decoder(std::span<const std::uint8_t> bytes, std::size_t bound, const Music& own,
             const Music& next, std::size_t nextFrom, StepSink& sink)
-        : bytes_(bytes), bound_(bound), own_(own), next_(next), nextFrom_(nextFrom), sink_(sink),
-          ring_(kRing) {}
+        : bytes_(bytes), bound_(bound), own_(own), next_(next), nextFrom_(nextFrom), sink_(sink) {}
 
     Decoded Run(const DecodeStart& start) {
+        // A short track needs no more rows than it has bytes: a ring made
+        // for every track decoded is cleared for every one.
+        ring_.resize(std::min(kRing, std::bit_ceil(bound_ - start.at + 1)));
+        ringMask_ = ring_.size() - 1;
         root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false, false,
                          StepKind::Event, 0});
         rootAt_ = start.at;
@@ -119,7 +123,7 @@ class Decoder {
     }
 
     Row& TakeRow(std::size_t p) {
-        Row& row = ring_[p % kRing];
+        Row& row = ring_[p & ringMask_];
         if (row.at != p) {
             row.at = p;
             row.count = 0;
@@ -159,7 +163,7 @@ class Decoder {
     }
 
     Row& RowAt(std::size_t at) {
-        Row& row = ring_[at % kRing];
+        Row& row = ring_[at & ringMask_];
         if (row.at != at) {
             row.at = at;
             row.count = 0;
@@ -169,7 +173,7 @@ class Decoder {
 
     void Place(std::uint32_t index) {
         const std::size_t at = At(index).at;
-        if (at >= processed_ + kRing) {
+        if (at >= processed_ + ring_.size()) {
             far_.emplace(at, index);
             ++pending_;
             return;
@@ -182,14 +186,15 @@ class Decoder {
     // made: most are not.
     void Relax(std::uint32_t from, const Node& node) {
         if (node.cost >= FinishedCost()) return;
-        if (node.at >= processed_ + kRing) {
+        if (node.at >= processed_ + ring_.size()) {
             Place(NewNode(node, from));
             return;
         }
         if (std::uint32_t* slot = Slot(RowAt(node.at), node)) {
-            const std::size_t offset = static_cast<std::size_t>(slot - ring_[node.at % kRing].nodes.data());
+            const std::size_t offset =
+                static_cast<std::size_t>(slot - ring_[node.at & ringMask_].nodes.data());
             const std::uint32_t index = NewNode(node, from);
-            ring_[node.at % kRing].nodes[offset] = index;
+            ring_[node.at & ringMask_].nodes[offset] = index;
         }
     }
 
@@ -346,8 +351,8 @@ class Decoder {
     // Every reading still open, the finished one too.
     template <typename Visit>
     void ForEachOpen(std::size_t p, Visit visit) {
-        for (std::size_t q = p + 1; q < p + kRing; ++q) {
-            Row& row = ring_[q % kRing];
+        for (std::size_t q = p + 1; q < p + ring_.size(); ++q) {
+            Row& row = ring_[q & ringMask_];
             if (row.at != q) continue;
             for (std::uint32_t i = 0; i < row.count; ++i) {
                 if (At(row.nodes[i]).cost != kDead) visit(row.nodes[i]);
@@ -505,6 +510,7 @@ class Decoder {
     std::size_t nextFrom_;
     StepSink& sink_;
     std::vector<Row> ring_;
+    std::size_t ringMask_ = 0;
     std::multimap<std::size_t, std::uint32_t> far_;
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> path_;
