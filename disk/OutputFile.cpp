@@ -15,7 +15,7 @@ constexpr int kNameAttempts = 16;
 // A run is put in pieces of this size (the last one shorter). Large enough
 // that the calls cost nothing beside the bytes, small enough that the disk
 // starts early. A piece as small as a short file waits for the sync.
-constexpr std::size_t kPiece = std::size_t{16} << 20;
+constexpr std::size_t kPiece = std::size_t{4} << 20;
 constexpr std::size_t kStartWritingAtLeast = std::size_t{1} << 20;
 
 }  // namespace
@@ -76,7 +76,7 @@ bool OutputFile::Pend(std::int64_t offset, std::span<const std::uint8_t> bytes,
     if (continuesPending) {
         pending_ = {pending_.data(), pending_.size() + bytes.size()};
         // Out as soon as a piece is whole, while the rest is still walked.
-        return pending_.size() < kPiece || Flush();
+        return Flush(true);
     }
     if (!Flush()) return false;
     pending_ = bytes;
@@ -98,10 +98,10 @@ bool OutputFile::PutPending(std::size_t size, bool copy) {
     return true;
 }
 
-bool OutputFile::Flush() {
+bool OutputFile::Flush(bool wholePiecesOnly) {
     const bool copy =
         source_ != nullptr && pendingInputOffset_ >= 0 && pending_.size() >= copyAtLeast_;
-    while (!pending_.empty()) {
+    while (!pending_.empty() && !(wholePiecesOnly && pending_.size() < kPiece)) {
         const std::size_t size = std::min(pending_.size(), kPiece);
         if (!PutPending(size, copy)) {
             pending_ = {};

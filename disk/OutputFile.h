@@ -68,7 +68,9 @@ class OutputFile {
 
   private:
     bool Pend(std::int64_t offset, std::span<const std::uint8_t> bytes, std::int64_t inputOffset);
-    bool Flush();
+    // Puts what is pending; with wholePiecesOnly, what is left of it past
+    // the last whole piece stays pending, for the next run to join.
+    bool Flush(bool wholePiecesOnly = false);
     // Copies or writes the first size pending bytes.
     bool PutPending(std::size_t size, bool copy);
     bool Failed(OutputStep step, const fs::Failure& failure);
