@@ -13,8 +13,8 @@ Clash ProtectedFiles::Of(const fs::FileIdentity& identity) const {
     for (const auto& other : others_) {
         if (identity.SameAs(other)) return {Protection::OtherInput, {}};
     }
-    // The latest first: a file that a repair of the same input again
-    // replaced may have left its number to a newer one.
+    // The latest first: the file of an output that the same input's repair
+    // again replaced is gone, and a newer file may have its identity.
     const auto latest = std::find_if(earlier_.rbegin(), earlier_.rend(), [&](const auto& output) {
         return identity.SameAs(output.identity);
     });
