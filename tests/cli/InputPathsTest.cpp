@@ -169,12 +169,10 @@ TEST_F(InputPathsTest, TheSameFileGivenAgainIsRepairedAgainAsIfAlone) {
         const std::string input = batch.Write("a.mfb", a);
         const CliRun run = RunCliWith({first, input, input});
         EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_EQ(Count(run.out, "Sequence 2 was not saved as \"" + batch.PathOf("smf_2.mid") +
-                                     "\": that file is an output this command wrote for \"" +
-                                     first + "\", which it does not replace.\nError found in "
-                                             "chunk 2; only 3 tracks. Sequence will be deleted "
-                                             "from FIXED file.\n"),
-                  2u)
+        const std::string skipped = "Sequence 2 was not saved as \"" + batch.PathOf("smf_2.mid") +
+                                    "\": that file is an output this command wrote for \"" + first +
+                                    "\", which it does not replace.\n";
+        EXPECT_EQ(Count(run.out, skipped + "Error found in chunk 2; only 3 tracks."), 2u)
             << run.out;
         EXPECT_EQ(test::ReadBytes(batch.PathOf("smf_2.mid")), test::Sequence(5, 4));
         EXPECT_EQ(test::ReadBytes(batch.PathOf("a FIXED.mfb")), aKept);

@@ -149,8 +149,8 @@ TEST_F(FaultTest, LargeRunsAreCopiedPieceByPieceAndWholeWhateverTheCopyRefuses) 
     const Bytes headerless = test::Track(kMiB, 5);
     Bytes large = test::Header();
     for (std::uint8_t t = 0; t < 17; ++t) large = Cat({large, test::Track(kMiB / 2, t)});
-    const Bytes big = Cat({headerless, large, test::Sequence(3, 2), test::Sequence(17, 3),
-                           test::Trailer()});
+    const Bytes big =
+        Cat({headerless, large, test::Sequence(3, 2), test::Sequence(17, 3), test::Trailer()});
     const Bytes fixed = Cat({large, test::Sequence(17, 3), test::Trailer()});
     const std::uint64_t runs = headerless.size() + fixed.size();
     for (const std::uint64_t copyLeft : {std::uint64_t{0}, std::uint64_t{kMiB / 2},
