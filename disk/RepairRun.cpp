@@ -45,12 +45,16 @@ RepairResult RepairBatch::Repair(const DiskInput& input, RunDisplay& display,
         if (!other.identity.known) other.identity = fs::IdentityOfFile(other.path);
         others.push_back(other.identity);
     }
-    const ProtectedFiles protect(identity, std::move(others), written_);
+    std::vector<EarlierOutput> earlier;
+    for (const EarlierOutput& output : written_) {
+        if (!output.inputFile.SameAs(identity)) earlier.push_back(output);
+    }
+    const ProtectedFiles protect(identity, std::move(others), std::move(earlier));
     DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
     const RepairResult result = RepairImage(loaded.Bytes(), names, outputs, display, options);
     // No later repair of the batch may replace what this one left.
     const std::string& owner = input.named.empty() ? input.path : input.named;
-    for (const auto& file : outputs.Committed()) written_.push_back({file, owner});
+    for (const auto& file : outputs.Committed()) written_.push_back({file, owner, identity});
     return result;
 }
 

@@ -29,7 +29,9 @@ struct DiskInput {
 
 // The repairs of one command, one input after another. No output of any of
 // them replaces an input of the command, nor a file that an earlier one of
-// them left in place.
+// them left in place for another input. The same file given again (by
+// identity, under any name) is repaired again as if alone: it writes the
+// same outputs, and they replace those its earlier repair left.
 class RepairBatch {
   public:
     // The inputs are looked up once, here; one that is not there yet is
