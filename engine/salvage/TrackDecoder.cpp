@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <deque>
 #include <limits>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "DecoderCosts.h"
 
@@ -22,6 +25,11 @@ constexpr std::size_t kRing = 1024;
 constexpr std::size_t kReserved = 1 << 16;
 // Readings made before the pool is first cleared of those no longer read.
 constexpr std::size_t kCollectFrom = 1 << 16;
+// Bytes the cheapest reading reads in step before it reads on alone, and how
+// far back of where it stops the search takes over again: damage read as
+// events for a while before they stop reading is found.
+constexpr std::size_t kInStepAfter = 1024;
+constexpr std::size_t kRewind = 1024;
 // How often the readings are looked at for a decision made.
 constexpr std::size_t kDecideEvery = 2048;
 
@@ -77,25 +85,12 @@ class Decoder {
                          StepKind::Event, 0});
         rootAt_ = start.at;
         nodes_.reserve(std::min(kReserved, 8 * (bound_ - start.at) + 16));
-        Place(root_);
-        std::size_t lastDecision = start.at;
-        for (std::size_t p = start.at; p <= bound_ && pending_ > 0; ++p) {
-            Row& row = TakeRow(p);
-            if (row.count == 0) continue;
-            pending_ -= row.count;
-            Prune(row);
-            if (p == bound_) {
-                for (std::uint32_t i = 0; i < row.count; ++i) Finish(row.nodes[i]);
-                row.count = 0;
-                break;
-            }
-            for (std::uint32_t i = 0; i < row.count; ++i) Expand(row.nodes[i], p);
-            Resume(row, p);
-            row.count = 0;
-            if (p - lastDecision >= kDecideEvery) {
-                lastDecision = p;
-                Decide(p);
-            }
+        for (std::size_t from = start.at;;) {
+            const std::uint32_t settled = Search(from);
+            if (settled == kNone) break;
+            const auto again = InStep(settled);
+            if (!again) break;
+            from = *again;
         }
         Decoded result;
         if (final_ == kNone) final_ = root_;
@@ -120,6 +115,133 @@ class Decoder {
         const std::uint32_t index = NewNode(node);
         At(index).back = back;
         return index;
+    }
+
+    // Every reading of the bytes from the root at `from`, to the bound or
+    // an End of Track; or, as soon as the cheapest has read in step for
+    // long, that reading.
+    std::uint32_t Search(std::size_t from) {
+        Place(root_);
+        std::size_t lastDecision = from;
+        for (std::size_t p = from; p <= bound_ && pending_ > 0; ++p) {
+            Row& row = TakeRow(p);
+            if (row.count == 0) continue;
+            pending_ -= row.count;
+            Prune(row);
+            if (p == bound_) {
+                for (std::uint32_t i = 0; i < row.count; ++i) Finish(row.nodes[i]);
+                row.count = 0;
+                break;
+            }
+            for (std::uint32_t i = 0; i < row.count; ++i) Expand(row.nodes[i], p);
+            Resume(row, p);
+            row.count = 0;
+            if (p - lastDecision >= kDecideEvery) {
+                lastDecision = p;
+                Decide(p);
+                if (settled_ != kNone) return std::exchange(settled_, kNone);
+            }
+        }
+        return kNone;
+    }
+
+    // Whether the cheapest open reading has read events alone over the last
+    // kInStepAfter bytes while no reading has ended: music read in step,
+    // which goes on so until its events stop reading or cost more than
+    // damage would. Asked before a decision forgets the steps.
+    bool InStepAt(std::uint32_t cheapest) {
+        if (ended_ != kNone || At(cheapest).gap) return false;
+        const std::size_t at = At(cheapest).at;
+        for (std::uint32_t n = cheapest; At(n).kind == StepKind::Event && At(n).back != kNone;) {
+            n = At(n).back;
+            if (at - At(n).at >= kInStepAfter) return true;
+        }
+        return false;
+    }
+
+    // A step read in step: where it begins and ends, and the reading's
+    // state and cost after it.
+    struct InStepStep {
+        std::size_t at;
+        std::size_t end;
+        std::uint8_t status;
+        bool afterOther;
+        double cost;
+    };
+
+    // Reads on from the reading in step one event at a time, its steps
+    // handed on kRewind bytes behind. Where an event does not read, or the
+    // events since the last that read cheaply cost more than damage and a
+    // gap over their bytes would, the search takes over again from a step
+    // far enough back to find where the damage began: its place is
+    // returned. Nothing, where the reading ended.
+    std::optional<std::size_t> InStep(std::uint32_t from) {
+        Commit(from);
+        for (Row& row : ring_) row.count = 0;
+        far_.clear();
+        pending_ = 0;
+        const Node start = At(root_);
+        const Music& music = start.next ? next_ : own_;
+        inStep_.clear();
+        InStepStep frontier{start.at, start.at, start.status, start.afterOther, start.cost};
+        auto handOn = [&](std::size_t upTo) {
+            while (!inStep_.empty() && inStep_.front().end <= upTo) {
+                const InStepStep& step = inStep_.front();
+                sink_.Take({StepKind::Event, step.at, step.end, 0});
+                frontier = step;
+                inStep_.pop_front();
+            }
+        };
+        auto newRoot = [&](const InStepStep& after) {
+            root_ = NewNode({after.cost, kNone, 0, after.end, after.status, false, after.afterOther,
+                             start.next, StepKind::Event, 0});
+            rootAt_ = after.end;
+        };
+        midi::ReadState state{start.status, start.afterOther, 0};
+        double cost = start.cost;
+        double excess = 0;  // of the events over damage, since it was last none
+        std::size_t riseFrom = start.at;
+        std::size_t q = start.at;
+        while (q < bound_) {
+            const std::uint8_t running = state.runningStatus;
+            const bool afterOther = state.afterOther;
+            std::optional<midi::Event> event;
+            if (!ZeroRunAt(q)) event = midi::ReadEvent(bytes_, q, bound_, state);
+            if (!event || event->kind == midi::EventKind::Stray) break;
+            const EventFeatures features = Describe(bytes_, *event, running);
+            const bool runs = event->kind == midi::EventKind::Channel && !features.ownStatus;
+            const double eventCost = music.model->Cost(features, false, runs && afterOther);
+            if (event->kind == midi::EventKind::EndOfTrack) {
+                handOn(q);
+                newRoot({q, q, running, afterOther, cost});
+                ended_ = NewNode({cost + eventCost, root_, 0, event->end, running, false, true,
+                                  start.next, StepKind::Event, 0});
+                endedCost_ = cost + eventCost;
+                final_ = ended_;
+                return std::nullopt;
+            }
+            excess = std::max(0.0, excess + eventCost -
+                                       costs::kDamagedByte * static_cast<double>(event->end - q));
+            if (excess == 0) riseFrom = event->end;
+            if (excess > costs::kGapOpen + costs::kResume) break;
+            cost += eventCost;
+            inStep_.push_back({q, event->end, state.runningStatus,
+                               event->kind != midi::EventKind::Channel, cost});
+            q = event->end;
+            if (q >= kRewind) handOn(q - kRewind);
+        }
+        if (q >= bound_) {
+            handOn(q);
+            newRoot(frontier);
+            final_ = root_;
+            return std::nullopt;
+        }
+        // Back far enough that the damage, and a reading of it out of step
+        // before it, lie ahead.
+        const std::size_t back = std::min(q >= kRewind ? q - kRewind : 0, riseFrom);
+        handOn(back);
+        newRoot(frontier);
+        return rootAt_;
     }
 
     Row& TakeRow(std::size_t p) {
@@ -375,6 +497,7 @@ class Decoder {
             if (reference == kNone || At(index).cost < At(reference).cost) reference = index;
         });
         if (reference == kNone) return;
+        if (InStepAt(reference)) settled_ = reference;
         const std::uint32_t chain = Mark(reference);
         const std::uint32_t seen = NewEpoch();
         std::uint32_t shared = reference;
@@ -500,6 +623,7 @@ class Decoder {
         renumber(root_);
         renumber(ended_);
         renumber(final_);
+        renumber(settled_);
         collectAt_ = std::max(kCollectFrom, 2 * nodes_.size());
     }
 
@@ -515,6 +639,8 @@ class Decoder {
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> path_;
     std::vector<std::uint32_t> walk_;
+    std::deque<InStepStep> inStep_;
+    std::uint32_t settled_ = kNone;  // the reading in step the last decision found
     std::vector<std::uint32_t> remap_;
     std::size_t collectAt_ = kCollectFrom;
     std::uint32_t root_ = kNone;

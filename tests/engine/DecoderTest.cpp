@@ -159,5 +159,28 @@ TEST(Decoder, ATrackReadInStepAcrossALengthTooShortGoesOn) {
     EXPECT_GE(track.events, static_cast<std::int32_t>(notes.eventEnds.size()) - 3);
 }
 
+// A long track read in step between two places of damage far apart is read
+// on without the search, and searched again from well before the place
+// where the second stops it reading: a key smashed into a status byte reads
+// on as aftertouch out of step for a while. Every event outside the damaged
+// bytes is kept, and none of those.
+TEST(Decoder, ALongTrackDamagedTwiceFarApartKeepsEverythingElse) {
+    const test::MidiSequence sequence = test::LongSequence(1500, 2);
+    const test::MidiTrackData& notes = sequence.tracks[8];
+    const auto all = static_cast<std::int32_t>(notes.eventEnds.size());
+    ASSERT_GT(notes.data.size(), 8000u);
+    Bytes data = notes.data;
+    std::fill_n(data.begin() + static_cast<std::ptrdiff_t>(notes.eventEnds[100]), 8, 0x00);
+    data[notes.eventEnds[static_cast<std::size_t>(all) - 200] + 1] = 0xA5;
+    const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+    test::StrictFile read;
+    ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "");
+    ASSERT_EQ(salvaged.account.tracks.size(), 17u);
+    const TrackSalvage& track = salvaged.account.tracks[8];
+    EXPECT_EQ(track.gaps.size(), 2u);
+    EXPECT_GE(track.events, all - 5);
+    EXPECT_EQ(std::count(read.tracks[8].chunk.begin(), read.tracks[8].chunk.end(), 0xA5), 0);
+}
+
 }  // namespace
 }  // namespace seqwright
