@@ -134,6 +134,57 @@ TEST(Decoder, SmallDamageInATrackOfNotes) {
     }
 }
 
+// Random bytes written over a track where every event has its own status
+// byte, as some sequencers write them: whatever the damage reads as, no
+// event runs without a status of its own after it.
+TEST(Decoder, DamageInATrackWithAStatusOnEveryEvent) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    test::NotesStyle style;
+    style.ownStatus = true;
+    const test::MidiTrackData own = test::StyledNotesData(300, 3, 7, style);
+    const auto all = static_cast<std::int32_t>(own.eventEnds.size());
+    struct Case {
+        const char* name;
+        std::size_t at;       // the damage's first byte in the track's data
+        std::uint32_t seed;   // of its 20 random bytes
+        bool textBefore;      // a text event of the track's own an event before it
+    };
+    const Case cases[] = {
+        // Damage read as a program change or a controller under a status
+        // taken for it: a restored status that nothing needs.
+        {"damage that reads as a program change", 192, 4, false},
+        {"damage that reads as a controller", 836, 32, false},
+        // A running status after a meta event, which strict readers refuse
+        // and the track never does: the damage's last bytes read as a note
+        // under the status before the text event.
+        {"damage after a text event", 256, 104, true},
+    };
+    for (const Case& c : cases) {
+        Bytes data = own.data;
+        std::size_t at = c.at;
+        if (c.textBefore) {
+            std::size_t k = 0;
+            while (own.eventEnds[k] < at) ++k;
+            data = Spliced(own, k, {0x00, 0xFF, 0x01, 0x00});
+            at = own.eventEnds[k - 1] + 8;
+        }
+        std::uint32_t state = c.seed;
+        for (std::size_t i = 0; i < 20; ++i) {
+            state = state * 1103515245 + 12345;
+            data[at + i] = static_cast<std::uint8_t>(state >> 16);
+        }
+        const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+        ASSERT_EQ(test::ReadStrictly(salvaged.bytes), "") << c.name;
+        ASSERT_EQ(salvaged.account.tracks.size(), 17u) << c.name;
+        const TrackSalvage& track = salvaged.account.tracks[8];
+        ASSERT_EQ(track.gaps.size(), 1u) << c.name;
+        EXPECT_EQ(track.gaps[0].statusRestored, 0) << c.name;
+        EXPECT_EQ(track.statusesWritten, 0) << c.name;
+        // The events the damage lies in are lost, and only they.
+        EXPECT_GE(track.events, all - 6 + (c.textBefore ? 1 : 0)) << c.name;
+    }
+}
+
 // A length too short and damage before the end it claims: the events that
 // read on in step across that end are the track's own, to its End of Track,
 // not a track found without its header.
