@@ -17,6 +17,8 @@ namespace {
 // The longest event that may run across a claimed end too short and still be
 // told from damage: a delta time of 4 bytes and a message of 3.
 constexpr std::size_t kStraddle = 7;
+// A chunk's id and length.
+constexpr std::size_t kChunkHeader = 8;
 
 // Strict reading stops at a run of zeros too.
 bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
@@ -190,8 +192,11 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     out.resize(start);
 
     // Where its length is believable, its events end by it; what resumes
-    // past it is the next track's, whose header lay in the damage.
-    const bool byClaim = bounds.claimBelievable && failedAt <= bounds.claimedEnd;
+    // past it is the next track's, whose header lay in the damage. A
+    // strict reading that fails within an event past that end proves no
+    // length too short (damage over the end may read as one): below, the
+    // cheaper reading says whether the track goes on.
+    const bool byClaim = bounds.claimBelievable && failedAt <= bounds.claimedEnd + kStraddle;
     const std::size_t bound = byClaim ? bounds.claimedEnd : bounds.limit;
     const DecodeStart from{bounds.dataStart, bounds.restoredStatus, false};
     // First under the music before the damage; then under the music of that
@@ -228,17 +233,34 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     TrackWriter writer(bytes, bounds, out);
     Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer, next);
     TrackRead read = writer.Finish();
-    if (byClaim && !read.ownEnd && LengthTooShort(bytes, bounds, read)) {
-        // Its events read on in step across the end its length claims: the
-        // length is too short, and the track goes on to the next chunk.
-        out.resize(start);
-        TrackWriter longer(bytes, bounds, out);
-        decoded = DecodeTrack(bytes, from, bounds.limit, model, restorable(own), longer, &nextTrack);
-        read = longer.Finish();
-    }
     // A damaged track's music, as it was read, tells the sequence's later
     // tracks what to expect too.
     sequence.AddScaled(own, std::numeric_limits<double>::max());
+    // Past the claimed end, a track found without its header, once looked for.
+    std::optional<std::optional<HeaderlessTrack>> apart;
+    if (byClaim && !read.ownEnd && LengthTooShort(bytes, bounds, read)) {
+        // Its events read on across the end its length claims: the length
+        // is too short, and the track goes on to the next chunk, unless
+        // what lies past that end is read the cheaper as a track of its own
+        // whose header lay in the damage (damage over the end may read as
+        // events across it).
+        const std::vector<std::uint8_t> cut(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+        out.resize(start);
+        TrackWriter longer(bytes, bounds, out);
+        const Decoded longerDecoded =
+            DecodeTrack(bytes, from, bounds.limit, model, restorable(own), longer, &nextTrack);
+        // Such a track starts past its header, lost in the damage.
+        apart = FindTrackWithoutHeader(bytes, bounds.claimedEnd, bounds.limit, sequence);
+        const std::optional<HeaderlessTrack>& found = *apart;
+        if (!found || found->at < bounds.claimedEnd + kChunkHeader ||
+            longerDecoded.cost <= decoded.cost + found->cost) {
+            decoded = longerDecoded;
+            read = longer.Finish();
+        } else {
+            out.resize(start);
+            out.insert(out.end(), cut.begin(), cut.end());
+        }
+    }
     if (surprised) {
         // Music can change as much as a reading out of step: a track that
         // reads well formed to its End of Track stands unless the decoding
@@ -259,7 +281,9 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     // own events tell.
     const std::size_t cut = std::max(read.keptEnd, bounds.claimedEnd);
     if (read.nextTrack || (!read.ownEnd && byClaim && cut < bounds.limit)) {
-        if (const auto found = FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence)) {
+        const auto found =
+            apart && cut == bounds.claimedEnd ? *apart : FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence);
+        if (found) {
             read.nextTrack = found->at;
             read.nextTrackStatus = found->statusRestored;
         }
@@ -306,7 +330,9 @@ std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8
     // An End of Track alone is no track.
     const std::int32_t events = probe.Events() - (decoded.ended ? 1 : 0);
     if (events < 1 || !(whole || events >= kHeaderlessEvents)) return std::nullopt;
-    return probe.Found();
+    HeaderlessTrack found = *probe.Found();
+    found.cost = decoded.cost;
+    return found;
 }
 
 }  // namespace seqwright::salvage

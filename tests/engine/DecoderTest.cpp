@@ -210,5 +210,43 @@ TEST(Decoder, ATrackReadInStepAcrossALengthTooShortGoesOn) {
     EXPECT_GE(track.events, static_cast<std::int32_t>(notes.eventEnds.size()) - 3);
 }
 
+// Other bytes over the end of the long track and the header of the next:
+// the long track's length, believable, ends in the damage, where a few of
+// its bytes read as events across that end. The events that resume past it
+// are the next track's, found without its header, not the long track's.
+TEST(Decoder, DamageAcrossAClaimedEndIsNoLengthTooShort) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    std::vector<std::size_t> starts{sequence.header.size()};
+    for (std::size_t t = 0; t + 1 < sequence.tracks.size(); ++t) {
+        starts.push_back(starts.back() + sequence.TrackChunk(t).size());
+    }
+    const std::size_t next = starts[9];  // its header wiped
+    SequenceLayout layout;
+    for (std::size_t t = 0; t < starts.size(); ++t) {
+        if (t != 9) layout.tracks.push_back(static_cast<std::int32_t>(starts[t]));
+    }
+    layout.unknownIds.push_back(static_cast<std::int32_t>(next));
+    for (const std::uint32_t seed : {93u, 252u}) {  // bytes that read so
+        Bytes image = sequence.Joined();
+        std::uint32_t state = seed;
+        for (std::size_t at = next - 6; at < next + 24; ++at) {
+            state = state * 1103515245 + 12345;
+            image[at] = static_cast<std::uint8_t>(state >> 16);
+        }
+        const SalvagedSequence salvaged = SalvageSequence(image, layout, 0);
+        ASSERT_EQ(test::ReadStrictly(salvaged.bytes), "") << seed;
+        ASSERT_EQ(salvaged.account.tracks.size(), 17u) << seed;
+        // Its last event and End of Track lay in the damage, whose bytes may
+        // read as an event or two.
+        EXPECT_LE(salvaged.account.tracks[8].events,
+                  static_cast<std::int32_t>(sequence.tracks[8].eventEnds.size()) + 2)
+            << seed;
+        EXPECT_TRUE(salvaged.account.tracks[9].headerWiped) << seed;
+        EXPECT_GE(salvaged.account.tracks[9].events,
+                  static_cast<std::int32_t>(sequence.tracks[9].eventEnds.size()) - 8)
+            << seed;
+    }
+}
+
 }  // namespace
 }  // namespace seqwright
