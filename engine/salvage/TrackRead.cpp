@@ -56,6 +56,31 @@ class Recent {
     std::size_t count_ = 0;
 };
 
+// The notes sounding in a track read as it stands from its start, by channel
+// and key: music ends only the notes it began, while bytes read out of step (a delta time
+// of two bytes, its first smashed, reads on as notes of another phase) soon
+// end a note on a channel that began none.
+class SoundingNotes {
+  public:
+    // Whether the event ends a note that was not sounding.
+    bool EndsNoneBegun(const EventFeatures& event) {
+        if (event.kind != midi::EventKind::Channel) return false;
+        const int type = event.status >> 4;
+        auto& count = sounding_[event.status & 0x0F][event.data1];
+        if (type == 0x9 && event.data2 > 0) {
+            if (count < 0xFF) ++count;
+            return false;
+        }
+        if (type != 0x8 && type != 0x9) return false;
+        if (count == 0) return true;
+        --count;
+        return false;
+    }
+
+  private:
+    std::array<std::array<std::uint8_t, 128>, 16> sounding_{};
+};
+
 // Counts the steps of a reading of bytes that may hold a track whose header
 // lay in the damage.
 class HeaderlessProbe final : public StepSink {
@@ -167,6 +192,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     {
         TrackWriter writer(bytes, bounds, out);
         SurpriseWatch watch(sequence);
+        SoundingNotes notes;
         midi::ReadState state = StartState(bounds);
         std::size_t at = bounds.dataStart;
         while (at < bounds.limit && !ZeroRunAt(bytes, at, bounds.limit)) {
@@ -179,6 +205,10 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
                 return writer.Finish();
             }
             const EventFeatures features = Describe(bytes, *event, running);
+            if (!bounds.startsAfterGap && notes.EndsNoneBegun(features)) {
+                surprised = true;
+                break;
+            }
             if (const auto since = watch.Watch(features, at)) {
                 at = *since;
                 surprised = true;
@@ -265,15 +295,15 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
         // Music can change as much as a reading out of step: a track that
         // reads well formed to its End of Track stands unless the decoding
         // is much the cheaper for each gap it opens.
-        std::vector<std::uint8_t> whole;
+        // Written in place: the account's offsets into the copy hold.
+        const std::vector<std::uint8_t> decodedBytes(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+        out.resize(start);
         TrackRead wholeRead;
-        const auto cost = AsItStands(bytes, bounds, model, whole, wholeRead);
+        const auto cost = AsItStands(bytes, bounds, model, out, wholeRead);
         const double gaps = static_cast<double>(std::max<std::size_t>(1, read.gaps.size()));
-        if (cost && *cost <= decoded.cost + costs::kWellFormedStands * gaps) {
-            out.resize(start);
-            out.insert(out.end(), whole.begin(), whole.end());
-            return wholeRead;
-        }
+        if (cost && *cost <= decoded.cost + costs::kWellFormedStands * gaps) return wholeRead;
+        out.resize(start);
+        out.insert(out.end(), decodedBytes.begin(), decodedBytes.end());
     }
     // Past where it was cut, a track whose header lay in the damage: where
     // the decoding went into it, or where a believable length ended this one

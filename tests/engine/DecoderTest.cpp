@@ -8,6 +8,7 @@
 
 #include "ChunkBuilder.h"
 #include "MidiBuilder.h"
+#include "MidiEvents.h"
 #include "Salvage.h"
 #include "StrictMidiReader.h"
 
@@ -183,6 +184,51 @@ TEST(Decoder, DamageInATrackWithAStatusOnEveryEvent) {
         // The events the damage lies in are lost, and only they.
         EXPECT_GE(track.events, all - 6 + (c.textBefore ? 1 : 0)) << c.name;
     }
+}
+
+// A track of notes on one channel in running status, some delta times of
+// two bytes (0x81 0x40): the first of those smashed early in the track, its
+// bytes read on well formed out of step (notes of another phase, then note
+// ends on the channel 0x81 names, which began none), far further than the
+// events the watch learns a track from. The copy keeps the track's notes on
+// its own channel.
+TEST(Decoder, ATwoByteDeltaSmashedEarlyIsNoNotesOutOfStep) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    Bytes data = {0x00, 0xFF, 0x03, 0x04, 'N', 'o', 't', 'e', 0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64};
+    std::size_t smashAt = 0;
+    for (int n = 0; n < 150; ++n) {
+        const auto key = static_cast<std::uint8_t>(0x2C + n * 5 % 40);
+        const auto velocity = static_cast<std::uint8_t>(0x30 + n * 13 % 0x48);
+        if (n % 3 == 0) {
+            if (n == 6) smashAt = data.size();
+            data.insert(data.end(), {0x81, 0x40, key, velocity});
+        } else {
+            data.insert(data.end(), {0x30, key, velocity});
+        }
+        data.insert(data.end(), {0x60, key, 0x00});
+    }
+    data.insert(data.end(), {0x00, 0xFF, 0x2F, 0x00});
+    data[smashAt] = 0x29;
+    const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+    test::StrictFile read;
+    ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "");
+    ASSERT_EQ(salvaged.account.tracks.size(), 17u);
+    // Its name, its program and 301 note events; the one the smashed byte
+    // lay in is lost.
+    EXPECT_GE(salvaged.account.tracks[8].events, 303 - 1);
+    // Every note of the copy's track on the track's channel.
+    const std::span<const std::uint8_t> chunk = read.tracks[8].chunk;
+    midi::ReadState state;
+    int elsewhere = 0;
+    for (std::size_t at = 8; at < chunk.size();) {
+        const std::uint8_t running = state.runningStatus;
+        const auto event = midi::ReadEvent(chunk, at, chunk.size(), state);
+        ASSERT_TRUE(event);
+        const std::uint8_t status = chunk[event->body] >= 0x80 ? chunk[event->body] : running;
+        if (event->kind == midi::EventKind::Channel && (status & 0x0F) != 0) ++elsewhere;
+        at = event->end;
+    }
+    EXPECT_EQ(elsewhere, 0);
 }
 
 // A length too short and damage before the end it claims: the events that
