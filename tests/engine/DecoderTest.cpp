@@ -294,5 +294,33 @@ TEST(Decoder, DamageAcrossAClaimedEndIsNoLengthTooShort) {
     }
 }
 
+// An unused track whose name's length and End of Track were smashed: the
+// name runs over the next chunk's header into its events, which read on well
+// formed to their End of Track. That chunk's length ends it where the chunk
+// after it begins, which no text holds by chance: it is a track of its own.
+TEST(Decoder, ANameRunOverTheNextHeaderLeavesTheNextTrack) {
+    test::MidiSequence sequence = test::LongSequence(60, 2);
+    test::NotesStyle style;
+    style.ownStatus = true;
+    sequence.tracks[8] = test::StyledNotesData(100, 3, 7, style);
+    sequence.tracks[7] = test::EmptyData(7);
+    for (const std::uint8_t length : {0x13, 0x1E, 0x7D}) {
+        test::MidiSequence spoilt = sequence;
+        spoilt.tracks[7].data[3] = length;
+        spoilt.tracks[7].data[14] = 0xF6;
+        std::vector<std::size_t> starts{spoilt.header.size()};
+        for (std::size_t t = 0; t + 1 < spoilt.tracks.size(); ++t) {
+            starts.push_back(starts.back() + spoilt.TrackChunk(t).size());
+        }
+        SequenceLayout layout;
+        for (const std::size_t at : starts) layout.tracks.push_back(static_cast<std::int32_t>(at));
+        const SalvagedSequence salvaged = SalvageSequence(spoilt.Joined(), layout, 0);
+        ASSERT_EQ(test::ReadStrictly(salvaged.bytes), "") << int{length};
+        ASSERT_EQ(salvaged.account.tracks.size(), 17u) << int{length};
+        EXPECT_EQ(salvaged.account.tracks[8].events,
+                  static_cast<std::int32_t>(sequence.tracks[8].eventEnds.size())) << int{length};
+    }
+}
+
 }  // namespace
 }  // namespace seqwright
