@@ -121,16 +121,21 @@ EventModel OwnModel(std::span<const std::uint8_t> bytes, const TrackBounds& boun
 // Learns the music of a reading: the model its events make.
 class ModelSink final : public StepSink {
   public:
-    ModelSink(std::span<const std::uint8_t> bytes, std::uint8_t status) : bytes_(bytes) {
+    ModelSink(std::span<const std::uint8_t> bytes, std::uint8_t status, bool inDamage)
+        : bytes_(bytes), afterDamage_(inDamage) {
         state_.runningStatus = status;
     }
     void Take(const DecodedStep& step) override {
         if (step.kind == StepKind::NextTrack) done_ = true;
+        const bool afterDamage = afterDamage_;
+        afterDamage_ = step.kind == StepKind::Damage;
         if (step.kind == StepKind::Damage || done_) return;
         if (step.kind == StepKind::Restored) state_ = {step.status, false, 0};
         const std::uint8_t running = state_.runningStatus;
         if (const auto event = midi::ReadEvent(bytes_, step.at, step.end, state_)) {
-            model_.Add(Describe(bytes_, *event, running));
+            EventFeatures features = Describe(bytes_, *event, running);
+            features.statusAfterDamage = afterDamage;
+            model_.Add(features);
         }
     }
     EventModel& Model() { return model_; }
@@ -140,6 +145,7 @@ class ModelSink final : public StepSink {
     midi::ReadState state_;
     EventModel model_;
     bool done_ = false;  // the next track's events follow
+    bool afterDamage_ = false;  // the last step was damage
 };
 
 // What the track costs read as it stands to its End of Track under model,
@@ -254,7 +260,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     }
     const NextTrack nextTrack{bounds.claimedEnd, &nextModel, nextRestorable};
     const NextTrack* next = !byClaim && nextPossible ? &nextTrack : nullptr;
-    ModelSink learnt(bytes, bounds.restoredStatus);
+    ModelSink learnt(bytes, bounds.restoredStatus, bounds.startsAfterGap);
     DecodeTrack(bytes, from, bound, model, restorable(own), learnt, next);
     own = learnt.Model();
     model = own;
@@ -347,7 +353,7 @@ std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8
     EventModel model;
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
-    ModelSink learnt(bytes, 0);
+    ModelSink learnt(bytes, 0, true);
     DecodeTrack(bytes, {from, 0, true}, limit, model, model.RestorableOrAny(costs::kRestorable), learnt);
     std::vector<std::uint8_t> restorable = learnt.Model().Restorable(costs::kRestorable);
     if (restorable.empty()) restorable = model.RestorableOrAny(costs::kRestorable);

@@ -56,6 +56,21 @@ Bytes Spliced(const test::MidiTrackData& track, std::size_t afterEvent, const By
     return data;
 }
 
+// Channel events of a copy's track chunk on another channel than `channel`.
+int EventsElsewhere(std::span<const std::uint8_t> chunk, std::uint8_t channel) {
+    midi::ReadState state;
+    int elsewhere = 0;
+    for (std::size_t at = 8; at < chunk.size();) {
+        const std::uint8_t running = state.runningStatus;
+        const auto event = midi::ReadEvent(chunk, at, chunk.size(), state);
+        if (!event) return -1;
+        const std::uint8_t status = chunk[event->body] >= 0x80 ? chunk[event->body] : running;
+        if (event->kind == midi::EventKind::Channel && (status & 0x0F) != channel) ++elsewhere;
+        at = event->end;
+    }
+    return elsewhere;
+}
+
 // Past the events the watch learns the track from, notes well formed but out
 // of step with the track (their own status bytes, random channels) are given
 // up as damage.
@@ -217,18 +232,52 @@ TEST(Decoder, ATwoByteDeltaSmashedEarlyIsNoNotesOutOfStep) {
     // lay in is lost.
     EXPECT_GE(salvaged.account.tracks[8].events, 303 - 1);
     // Every note of the copy's track on the track's channel.
-    const std::span<const std::uint8_t> chunk = read.tracks[8].chunk;
-    midi::ReadState state;
-    int elsewhere = 0;
-    for (std::size_t at = 8; at < chunk.size();) {
-        const std::uint8_t running = state.runningStatus;
-        const auto event = midi::ReadEvent(chunk, at, chunk.size(), state);
-        ASSERT_TRUE(event);
-        const std::uint8_t status = chunk[event->body] >= 0x80 ? chunk[event->body] : running;
-        if (event->kind == midi::EventKind::Channel && (status & 0x0F) != 0) ++elsewhere;
-        at = event->end;
+    EXPECT_EQ(EventsElsewhere(read.tracks[8].chunk, 0), 0);
+}
+
+// Other bytes over the end of a track, the next one's header and its first
+// events, the last of them a note-on status of another channel: the events that resume after them in
+// running status are on the channel the track's own status bytes show
+// later (its controllers, its notes after them), not on that byte's.
+TEST(Decoder, EventsResumedInRunningStatusKeepToTheTracksChannel) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    const test::MidiTrackData& tenth = sequence.tracks[9];
+    std::uint8_t channel = 0;
+    for (std::size_t i = 0; i < tenth.data.size(); ++i) {
+        if ((tenth.data[i] & 0xF0) == 0x90) {
+            channel = tenth.data[i] & 0x0F;
+            break;
+        }
     }
-    EXPECT_EQ(elsewhere, 0);
+    // The first event past the 20th that runs on the status before it.
+    std::size_t resume = 20;
+    while (tenth.data[tenth.eventEnds[resume] + 1] >= 0x80) ++resume;
+    std::vector<std::size_t> starts{sequence.header.size()};
+    for (std::size_t t = 0; t + 1 < sequence.tracks.size(); ++t) {
+        starts.push_back(starts.back() + sequence.TrackChunk(t).size());
+    }
+    SequenceLayout layout;
+    for (std::size_t t = 0; t < starts.size(); ++t) {
+        if (t != 9) layout.tracks.push_back(static_cast<std::int32_t>(starts[t]));
+    }
+    layout.unknownIds.push_back(static_cast<std::int32_t>(starts[9]));
+    Bytes image = sequence.Joined();
+    const std::size_t end = starts[9] + 8 + tenth.eventEnds[resume];
+    std::uint32_t state = 3;
+    for (std::size_t at = starts[9] - 6; at < end; ++at) {
+        state = state * 1103515245 + 12345;
+        image[at] = static_cast<std::uint8_t>(state >> 16);
+    }
+    const Bytes lone = {0x40, static_cast<std::uint8_t>(0x90 | ((channel + 3) & 0x0F)), 0x33, 0x41};
+    std::copy(lone.begin(), lone.end(), image.begin() + static_cast<std::ptrdiff_t>(end - lone.size()));
+    const SalvagedSequence salvaged = SalvageSequence(image, layout, 0);
+    test::StrictFile read;
+    ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "");
+    ASSERT_EQ(salvaged.account.tracks.size(), 17u);
+    EXPECT_TRUE(salvaged.account.tracks[9].headerWiped);
+    EXPECT_GE(salvaged.account.tracks[9].events,
+              static_cast<std::int32_t>(tenth.eventEnds.size() - resume - 1) - 1);
+    EXPECT_EQ(EventsElsewhere(read.tracks[9].chunk, channel), 0);
 }
 
 // A length too short and damage before the end it claims: the events that
