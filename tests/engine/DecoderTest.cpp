@@ -240,7 +240,8 @@ TEST(Decoder, ATwoByteDeltaSmashedEarlyIsNoNotesOutOfStep) {
 // running status are on the channel the track's own status bytes show
 // later (its controllers, its notes after them), not on that byte's.
 TEST(Decoder, EventsResumedInRunningStatusKeepToTheTracksChannel) {
-    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    test::MidiSequence sequence = test::LongSequence(60, 2);
+    sequence.tracks[9] = test::NotesData(80, 9, 3);
     const test::MidiTrackData& tenth = sequence.tracks[9];
     std::uint8_t channel = 0;
     for (std::size_t i = 0; i < tenth.data.size(); ++i) {
@@ -252,6 +253,7 @@ TEST(Decoder, EventsResumedInRunningStatusKeepToTheTracksChannel) {
     // The first event past the 20th that runs on the status before it.
     std::size_t resume = 20;
     while (tenth.data[tenth.eventEnds[resume] + 1] >= 0x80) ++resume;
+    ASSERT_LT(resume + 40, tenth.eventEnds.size());
     std::vector<std::size_t> starts{sequence.header.size()};
     for (std::size_t t = 0; t + 1 < sequence.tracks.size(); ++t) {
         starts.push_back(starts.back() + sequence.TrackChunk(t).size());
@@ -278,6 +280,36 @@ TEST(Decoder, EventsResumedInRunningStatusKeepToTheTracksChannel) {
     EXPECT_GE(salvaged.account.tracks[9].events,
               static_cast<std::int32_t>(tenth.eventEnds.size() - resume - 1) - 1);
     EXPECT_EQ(EventsElsewhere(read.tracks[9].chunk, channel), 0);
+}
+
+// A damaged track, decoded, holding a long text event and a long sysex
+// event of its own: their data bytes cost less than damage, text the least,
+// so neither is given up for damage.
+TEST(Decoder, LongMetaAndSysexEventsOfTheTrackAreKept) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    const test::MidiTrackData& notes = sequence.tracks[8];
+    Bytes longEvents = {0x00, 0xFF, 0x05, 0x78};  // lyrics of 120 letters
+    for (int i = 0; i < 120; ++i) longEvents.push_back(static_cast<std::uint8_t>('a' + i % 26));
+    longEvents.insert(longEvents.end(), {0x00, 0xF0, 0x81, 0x00});  // 128 bytes of sysex
+    for (int i = 0; i < 127; ++i) longEvents.push_back(static_cast<std::uint8_t>(i % 0x20));
+    longEvents.push_back(0xF7);
+    Bytes data = Spliced(notes, 60, longEvents);
+    // Zeros near the end, as a wiped sector leaves: the track is decoded.
+    std::fill_n(data.end() - 40, 8, std::uint8_t{0});
+    const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+    test::StrictFile read;
+    ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "");
+    ASSERT_EQ(salvaged.account.tracks.size(), 17u);
+    const TrackSalvage& track = salvaged.account.tracks[8];
+    EXPECT_EQ(track.gaps.size(), 1u);
+    // The notes the zeros lie in are lost, and only they.
+    EXPECT_GE(track.events, static_cast<std::int32_t>(notes.eventEnds.size()) + 2 - 3);
+    const std::span<const std::uint8_t> chunk = read.tracks[8].chunk;
+    const auto holds = [&chunk](const Bytes& part) {
+        return std::search(chunk.begin(), chunk.end(), part.begin(), part.end()) != chunk.end();
+    };
+    EXPECT_TRUE(holds(Bytes(longEvents.begin(), longEvents.begin() + 124)));
+    EXPECT_TRUE(holds(Bytes(longEvents.begin() + 124, longEvents.end())));
 }
 
 // A length too short and damage before the end it claims: the events that
