@@ -56,29 +56,27 @@ class Recent {
     std::size_t count_ = 0;
 };
 
-// The notes sounding in a track read as it stands from its start, by channel
-// and key: music ends only the notes it began, while bytes read out of step (a delta time
+// The channels a track read as it stands from its start began notes on:
+// music ends only notes it began, while bytes read out of step (a delta time
 // of two bytes, its first smashed, reads on as notes of another phase) soon
-// end a note on a channel that began none.
-class SoundingNotes {
+// end a note on a channel that began none. A key smashed alone leaves its
+// note's end unmatched on the channel: that is no reading out of step.
+class NotesBegun {
   public:
-    // Whether the event ends a note that was not sounding.
+    // Whether the event ends a note on a channel that began none.
     bool EndsNoneBegun(const EventFeatures& event) {
         if (event.kind != midi::EventKind::Channel) return false;
         const int type = event.status >> 4;
-        auto& count = sounding_[event.status & 0x0F][event.data1];
+        const std::size_t channel = event.status & 0x0F;
         if (type == 0x9 && event.data2 > 0) {
-            if (count < 0xFF) ++count;
+            begun_[channel] = true;
             return false;
         }
-        if (type != 0x8 && type != 0x9) return false;
-        if (count == 0) return true;
-        --count;
-        return false;
+        return (type == 0x8 || type == 0x9) && !begun_[channel];
     }
 
   private:
-    std::array<std::array<std::uint8_t, 128>, 16> sounding_{};
+    std::array<bool, 16> begun_{};
 };
 
 // Counts the steps of a reading of bytes that may hold a track whose header
@@ -198,7 +196,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     {
         TrackWriter writer(bytes, bounds, out);
         SurpriseWatch watch(sequence);
-        SoundingNotes notes;
+        NotesBegun notes;
         midi::ReadState state = StartState(bounds);
         std::size_t at = bounds.dataStart;
         while (at < bounds.limit && !ZeroRunAt(bytes, at, bounds.limit)) {
@@ -280,7 +278,8 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
         // what lies past that end is read the cheaper as a track of its own
         // whose header lay in the damage (damage over the end may read as
         // events across it).
-        const std::vector<std::uint8_t> cut(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+        const std::vector<std::uint8_t> cutBytes(out.begin() + static_cast<std::ptrdiff_t>(start),
+                                                 out.end());
         out.resize(start);
         TrackWriter longer(bytes, bounds, out);
         const Decoded longerDecoded =
@@ -294,7 +293,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
             read = longer.Finish();
         } else {
             out.resize(start);
-            out.insert(out.end(), cut.begin(), cut.end());
+            out.insert(out.end(), cutBytes.begin(), cutBytes.end());
         }
     }
     if (surprised) {
@@ -302,7 +301,8 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
         // reads well formed to its End of Track stands unless the decoding
         // is much the cheaper for each gap it opens.
         // Written in place: the account's offsets into the copy hold.
-        const std::vector<std::uint8_t> decodedBytes(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+        const std::vector<std::uint8_t> decodedBytes(
+            out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
         out.resize(start);
         TrackRead wholeRead;
         const auto cost = AsItStands(bytes, bounds, model, out, wholeRead);
@@ -317,8 +317,9 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     // own events tell.
     const std::size_t cut = std::max(read.keptEnd, bounds.claimedEnd);
     if (read.nextTrack || (!read.ownEnd && byClaim && cut < bounds.limit)) {
-        const auto found =
-            apart && cut == bounds.claimedEnd ? *apart : FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence);
+        const auto found = apart && cut == bounds.claimedEnd
+                               ? *apart
+                               : FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence);
         if (found) {
             read.nextTrack = found->at;
             read.nextTrackStatus = found->statusRestored;

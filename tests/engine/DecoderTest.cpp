@@ -209,7 +209,8 @@ TEST(Decoder, DamageInATrackWithAStatusOnEveryEvent) {
 // its own channel.
 TEST(Decoder, ATwoByteDeltaSmashedEarlyIsNoNotesOutOfStep) {
     const test::MidiSequence sequence = test::LongSequence(60, 2);
-    Bytes data = {0x00, 0xFF, 0x03, 0x04, 'N', 'o', 't', 'e', 0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64};
+    Bytes data = {0x00, 0xFF, 0x03, 0x04, 'N',  'o',  't', 'e',
+                  0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64};
     std::size_t smashAt = 0;
     for (int n = 0; n < 150; ++n) {
         const auto key = static_cast<std::uint8_t>(0x2C + n * 5 % 40);
@@ -236,20 +237,15 @@ TEST(Decoder, ATwoByteDeltaSmashedEarlyIsNoNotesOutOfStep) {
 }
 
 // Other bytes over the end of a track, the next one's header and its first
-// events, the last of them a note-on status of another channel: the events that resume after them in
-// running status are on the channel the track's own status bytes show
-// later (its controllers, its notes after them), not on that byte's.
+// events, the last of them a note-on status of another channel: the events
+// that resume after them in running status are on the channel the track's
+// own status bytes show later (its controllers, its notes after them), not
+// on that byte's.
 TEST(Decoder, EventsResumedInRunningStatusKeepToTheTracksChannel) {
+    constexpr std::uint8_t channel = 9;
     test::MidiSequence sequence = test::LongSequence(60, 2);
-    sequence.tracks[9] = test::NotesData(80, 9, 3);
+    sequence.tracks[9] = test::NotesData(80, channel, 3);
     const test::MidiTrackData& tenth = sequence.tracks[9];
-    std::uint8_t channel = 0;
-    for (std::size_t i = 0; i < tenth.data.size(); ++i) {
-        if ((tenth.data[i] & 0xF0) == 0x90) {
-            channel = tenth.data[i] & 0x0F;
-            break;
-        }
-    }
     // The first event past the 20th that runs on the status before it.
     std::size_t resume = 20;
     while (tenth.data[tenth.eventEnds[resume] + 1] >= 0x80) ++resume;
@@ -271,7 +267,8 @@ TEST(Decoder, EventsResumedInRunningStatusKeepToTheTracksChannel) {
         image[at] = static_cast<std::uint8_t>(state >> 16);
     }
     const Bytes lone = {0x40, static_cast<std::uint8_t>(0x90 | ((channel + 3) & 0x0F)), 0x33, 0x41};
-    std::copy(lone.begin(), lone.end(), image.begin() + static_cast<std::ptrdiff_t>(end - lone.size()));
+    std::copy(lone.begin(), lone.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(end - lone.size()));
     const SalvagedSequence salvaged = SalvageSequence(image, layout, 0);
     test::StrictFile read;
     ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "");
