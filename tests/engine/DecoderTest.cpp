@@ -11,6 +11,7 @@
 #include "MidiEvents.h"
 #include "Salvage.h"
 #include "StrictMidiReader.h"
+#include "SurpriseWatch.h"
 
 namespace seqwright {
 namespace {
@@ -84,6 +85,54 @@ TEST(Decoder, WellFormedBytesOutOfStepWithTheTrackAreLeftOut) {
     const TrackSalvage& track = salvaged.account.tracks[8];
     EXPECT_FALSE(track.gaps.empty());
     EXPECT_GE(track.events, static_cast<std::int32_t>(notes.eventEnds.size()) - 2);
+}
+
+// The watch over a track read as it stands: music that varies as music does
+// (notes over the keyboard, loud and soft, for thousands of events) raises
+// no alarm, however long; bytes out of step after it do, soon.
+TEST(Decoder, TheWatchKeepsQuietOverMusicAndNotOverBytesOutOfStep) {
+    const test::MidiSequence sequence = test::LongSequence(60, 2);
+    salvage::EventModel others;
+    for (std::size_t t = 0; t < sequence.tracks.size(); ++t) {
+        if (t == 8) continue;
+        const test::MidiTrackData& track = sequence.tracks[t];
+        midi::ReadState state;
+        for (std::size_t at = 0; at + 4 < track.data.size();) {
+            const std::uint8_t running = state.runningStatus;
+            const auto event = midi::ReadEvent(track.data, at, track.data.size(), state);
+            if (!event) break;
+            others.Add(salvage::Describe(track.data, *event, running));
+            at = event->end;
+        }
+    }
+    // Notes on one channel in running status, each key, loudness and time
+    // drawn anew: as varied as music gets.
+    Bytes music = {0x00, 0x97, 0x3C, 0x40};
+    std::uint32_t state = 11;
+    auto next = [&state](std::uint32_t below) {
+        state = state * 1103515245 + 12345;
+        return (state >> 16) % below;
+    };
+    const std::uint8_t times[] = {0x00, 0x0C, 0x18, 0x30, 0x60};
+    for (int n = 0; n < 3000; ++n) {
+        const auto key = static_cast<std::uint8_t>(30 + next(70));
+        music.insert(music.end(), {times[next(5)], key, static_cast<std::uint8_t>(20 + next(107))});
+        music.insert(music.end(), {times[next(5)], key, 0x00});
+    }
+    const Bytes data = Cat({music, OutOfStep(200, 9)});
+    salvage::SurpriseWatch watch(others);
+    midi::ReadState read;
+    std::optional<std::size_t> alarm;
+    for (std::size_t at = 0; at < data.size() && !alarm;) {
+        const std::uint8_t running = read.runningStatus;
+        const auto event = midi::ReadEvent(data, at, data.size(), read);
+        ASSERT_TRUE(event);
+        alarm = watch.Watch(salvage::Describe(data, *event, running), at);
+        at = event->end;
+    }
+    // Raised where the music ends, within its last events.
+    ASSERT_TRUE(alarm);
+    EXPECT_GE(*alarm + 32, music.size());
 }
 
 // Music of the track's own that changes halfway (notes all over the
