@@ -123,7 +123,9 @@ std::optional<std::size_t> EndOverPlace(std::span<const std::uint8_t> bytes, std
 // A chunk met where a track's length too short led, that lies inside one of
 // that track's events (the letters "MTrk" in its text): no track, when the
 // track's events read well formed over it to an End of Track before the
-// next chunk met. The others, each with where its claim ends.
+// next chunk met, and its own length does not end it there (no text holds a
+// chunk's header by chance; damage to a length may run a meta event over
+// the next track's). The others, each with where its claim ends.
 std::vector<std::pair<std::size_t, std::uint64_t>> TracksMet(std::span<const std::uint8_t> bytes,
                                                              const std::vector<std::size_t>& found,
                                                              bool startsWithHeader) {
@@ -138,7 +140,10 @@ std::vector<std::pair<std::size_t, std::uint64_t>> TracksMet(std::span<const std
         if (!met.empty() && (met.back().first != 0 || !startsWithHeader) &&
             ClaimedEnd(bytes, met.back().first) == found[f] && !endsTrack(found[f])) {
             const std::size_t bound = f + 1 < found.size() ? found[f + 1] : bytes.size();
-            if (const auto end = EndOverPlace(bytes, met.back().first, found[f], bound)) {
+            const auto end = ClaimedEnd(bytes, found[f]) == bound
+                                 ? std::nullopt
+                                 : EndOverPlace(bytes, met.back().first, found[f], bound);
+            if (end) {
                 met.back().second = std::max<std::uint64_t>(met.back().second, *end);
                 continue;
             }

@@ -210,6 +210,10 @@ void EventModel::Add(const EventFeatures& event, double weight) {
         statuses_[event.status - 0x80] += weight;
         statusTotal_ += weight;
         changes_[event.channelChange ? 1 : 0] += weight;
+        if (!event.statusAfterDamage) {
+            ownChannels_[event.status & 0x0F] += weight;
+            ownChannelTotal_ += weight;
+        }
     }
     const int type = TypeOf(event.status);
     data1_[type][event.data1] += weight;
@@ -307,6 +311,20 @@ void EventModel::Fit() {
         statusCost_[s] = Bits(Mix(types[s >> 4], statusTotal_, 1.0 / 7.0)) +
                          Bits(Mix(channels[s & 0x0F], statusTotal_, 1.0 / 16.0));
     }
+    // The channel of a track's events in running status is that of a status
+    // byte of its own: a run on a channel its status bytes seldom show (a
+    // status read from the last bytes of damage) costs, at every event,
+    // what that channel costs more than the track's own. Nothing is known
+    // of it where the track shows no status byte.
+    channelExcess_.fill(0.0);
+    if (ownChannelTotal_ > 0) {
+        std::array<double, 16> bits{};
+        for (std::size_t c = 0; c < bits.size(); ++c) {
+            bits[c] = Bits(Mix(ownChannels_[c], ownChannelTotal_, 1.0 / 16.0));
+        }
+        const double least = *std::min_element(bits.begin(), bits.end());
+        for (std::size_t c = 0; c < bits.size(); ++c) channelExcess_[c] = bits[c] - least;
+    }
     // Any track keeps to its channel mostly; one of all channels changes.
     const double changes = changes_[0] + changes_[1];
     changeCost_[0] = Bits(Mix(changes_[0], changes, 0.9));
@@ -356,7 +374,7 @@ double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOth
         cost += kindCost_[kOwnStatus] + statusCost_[event.status - 0x80] +
                 changeCost_[event.channelChange ? 1 : 0];
     } else {
-        cost += kindCost_[kRunning];
+        cost += kindCost_[kRunning] + channelExcess_[event.status & 0x0F];
         if (restored) cost += costs::kStatusRestored + statusCost_[event.status - 0x80];
         if (afterOther) cost += costs::kRunningAfterOther;
     }

@@ -25,6 +25,9 @@ struct EventFeatures {
     bool ownStatus = false;   // that status is its own byte
     // Its own status byte is of another channel than the status before it.
     bool channelChange = false;
+    // That byte came right after damage, and may be damage itself: it tells
+    // nothing of the channels the track's events run on.
+    bool statusAfterDamage = false;
     std::uint8_t data1 = 0;
     std::uint8_t data2 = 0;
     std::uint8_t metaType = 0;
@@ -82,6 +85,13 @@ class EventModel {
     std::array<double, 7> typeTotal_{};
     std::array<double, 2> changes_{};  // own statuses after one: same channel, another
     std::array<double, 2> changeCost_{};
+    // The track's own status bytes by channel, another model's never added:
+    // which channels its running events are on.
+    std::array<double, 16> ownChannels_{};
+    double ownChannelTotal_ = 0;
+    // Bits an event in running status costs for its channel, beyond the
+    // channel the track's status bytes show most.
+    std::array<double, 16> channelExcess_{};
     std::array<double, 128> metaTypes_{};
     double metaTotal_ = 0;
 

@@ -17,6 +17,8 @@ namespace {
 // The longest event that may run across a claimed end too short and still be
 // told from damage: a delta time of 4 bytes and a message of 3.
 constexpr std::size_t kStraddle = 7;
+// A chunk's id and length.
+constexpr std::size_t kChunkHeader = 8;
 
 // Strict reading stops at a run of zeros too.
 bool ZeroRunAt(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t bound) {
@@ -52,6 +54,29 @@ class Recent {
     EventFeatures evicted_{};
     std::size_t next_ = 0;
     std::size_t count_ = 0;
+};
+
+// The channels a track read as it stands from its start began notes on:
+// music ends only notes it began, while bytes read out of step (a delta time
+// of two bytes, its first smashed, reads on as notes of another phase) soon
+// end a note on a channel that began none. A key smashed alone leaves its
+// note's end unmatched on the channel: that is no reading out of step.
+class NotesBegun {
+  public:
+    // Whether the event ends a note on a channel that began none.
+    bool EndsNoneBegun(const EventFeatures& event) {
+        if (event.kind != midi::EventKind::Channel) return false;
+        const int type = event.status >> 4;
+        const std::size_t channel = event.status & 0x0F;
+        if (type == 0x9 && event.data2 > 0) {
+            begun_[channel] = true;
+            return false;
+        }
+        return (type == 0x8 || type == 0x9) && !begun_[channel];
+    }
+
+  private:
+    std::array<bool, 16> begun_{};
 };
 
 // Counts the steps of a reading of bytes that may hold a track whose header
@@ -94,16 +119,21 @@ EventModel OwnModel(std::span<const std::uint8_t> bytes, const TrackBounds& boun
 // Learns the music of a reading: the model its events make.
 class ModelSink final : public StepSink {
   public:
-    ModelSink(std::span<const std::uint8_t> bytes, std::uint8_t status) : bytes_(bytes) {
+    ModelSink(std::span<const std::uint8_t> bytes, std::uint8_t status, bool inDamage)
+        : bytes_(bytes), afterDamage_(inDamage) {
         state_.runningStatus = status;
     }
     void Take(const DecodedStep& step) override {
         if (step.kind == StepKind::NextTrack) done_ = true;
+        const bool afterDamage = afterDamage_;
+        afterDamage_ = step.kind == StepKind::Damage;
         if (step.kind == StepKind::Damage || done_) return;
         if (step.kind == StepKind::Restored) state_ = {step.status, false, 0};
         const std::uint8_t running = state_.runningStatus;
         if (const auto event = midi::ReadEvent(bytes_, step.at, step.end, state_)) {
-            model_.Add(Describe(bytes_, *event, running));
+            EventFeatures features = Describe(bytes_, *event, running);
+            features.statusAfterDamage = afterDamage;
+            model_.Add(features);
         }
     }
     EventModel& Model() { return model_; }
@@ -113,6 +143,7 @@ class ModelSink final : public StepSink {
     midi::ReadState state_;
     EventModel model_;
     bool done_ = false;  // the next track's events follow
+    bool afterDamage_ = false;  // the last step was damage
 };
 
 // What the track costs read as it stands to its End of Track under model,
@@ -165,6 +196,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     {
         TrackWriter writer(bytes, bounds, out);
         SurpriseWatch watch(sequence);
+        NotesBegun notes;
         midi::ReadState state = StartState(bounds);
         std::size_t at = bounds.dataStart;
         while (at < bounds.limit && !ZeroRunAt(bytes, at, bounds.limit)) {
@@ -177,6 +209,10 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
                 return writer.Finish();
             }
             const EventFeatures features = Describe(bytes, *event, running);
+            if (!bounds.startsAfterGap && notes.EndsNoneBegun(features)) {
+                surprised = true;
+                break;
+            }
             if (const auto since = watch.Watch(features, at)) {
                 at = *since;
                 surprised = true;
@@ -190,8 +226,11 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     out.resize(start);
 
     // Where its length is believable, its events end by it; what resumes
-    // past it is the next track's, whose header lay in the damage.
-    const bool byClaim = bounds.claimBelievable && failedAt <= bounds.claimedEnd;
+    // past it is the next track's, whose header lay in the damage. A
+    // strict reading that fails within an event past that end proves no
+    // length too short (damage over the end may read as one): below, the
+    // cheaper reading says whether the track goes on.
+    const bool byClaim = bounds.claimBelievable && failedAt <= bounds.claimedEnd + kStraddle;
     const std::size_t bound = byClaim ? bounds.claimedEnd : bounds.limit;
     const DecodeStart from{bounds.dataStart, bounds.restoredStatus, false};
     // First under the music before the damage; then under the music of that
@@ -219,7 +258,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     }
     const NextTrack nextTrack{bounds.claimedEnd, &nextModel, nextRestorable};
     const NextTrack* next = !byClaim && nextPossible ? &nextTrack : nullptr;
-    ModelSink learnt(bytes, bounds.restoredStatus);
+    ModelSink learnt(bytes, bounds.restoredStatus, bounds.startsAfterGap);
     DecodeTrack(bytes, from, bound, model, restorable(own), learnt, next);
     own = learnt.Model();
     model = own;
@@ -228,30 +267,49 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     TrackWriter writer(bytes, bounds, out);
     Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer, next);
     TrackRead read = writer.Finish();
-    if (byClaim && !read.ownEnd && LengthTooShort(bytes, bounds, read)) {
-        // Its events read on in step across the end its length claims: the
-        // length is too short, and the track goes on to the next chunk.
-        out.resize(start);
-        TrackWriter longer(bytes, bounds, out);
-        decoded = DecodeTrack(bytes, from, bounds.limit, model, restorable(own), longer, &nextTrack);
-        read = longer.Finish();
-    }
     // A damaged track's music, as it was read, tells the sequence's later
     // tracks what to expect too.
     sequence.AddScaled(own, std::numeric_limits<double>::max());
+    // Past the claimed end, a track found without its header, once looked for.
+    std::optional<std::optional<HeaderlessTrack>> apart;
+    if (byClaim && !read.ownEnd && LengthTooShort(bytes, bounds, read)) {
+        // Its events read on across the end its length claims: the length
+        // is too short, and the track goes on to the next chunk, unless
+        // what lies past that end is read the cheaper as a track of its own
+        // whose header lay in the damage (damage over the end may read as
+        // events across it).
+        const std::vector<std::uint8_t> cutBytes(out.begin() + static_cast<std::ptrdiff_t>(start),
+                                                 out.end());
+        out.resize(start);
+        TrackWriter longer(bytes, bounds, out);
+        const Decoded longerDecoded =
+            DecodeTrack(bytes, from, bounds.limit, model, restorable(own), longer, &nextTrack);
+        // Such a track starts past its header, lost in the damage.
+        apart = FindTrackWithoutHeader(bytes, bounds.claimedEnd, bounds.limit, sequence);
+        const std::optional<HeaderlessTrack>& found = *apart;
+        if (!found || found->at < bounds.claimedEnd + kChunkHeader ||
+            longerDecoded.cost <= decoded.cost + found->cost) {
+            decoded = longerDecoded;
+            read = longer.Finish();
+        } else {
+            out.resize(start);
+            out.insert(out.end(), cutBytes.begin(), cutBytes.end());
+        }
+    }
     if (surprised) {
         // Music can change as much as a reading out of step: a track that
         // reads well formed to its End of Track stands unless the decoding
         // is much the cheaper for each gap it opens.
-        std::vector<std::uint8_t> whole;
+        // Written in place: the account's offsets into the copy hold.
+        const std::vector<std::uint8_t> decodedBytes(
+            out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+        out.resize(start);
         TrackRead wholeRead;
-        const auto cost = AsItStands(bytes, bounds, model, whole, wholeRead);
+        const auto cost = AsItStands(bytes, bounds, model, out, wholeRead);
         const double gaps = static_cast<double>(std::max<std::size_t>(1, read.gaps.size()));
-        if (cost && *cost <= decoded.cost + costs::kWellFormedStands * gaps) {
-            out.resize(start);
-            out.insert(out.end(), whole.begin(), whole.end());
-            return wholeRead;
-        }
+        if (cost && *cost <= decoded.cost + costs::kWellFormedStands * gaps) return wholeRead;
+        out.resize(start);
+        out.insert(out.end(), decodedBytes.begin(), decodedBytes.end());
     }
     // Past where it was cut, a track whose header lay in the damage: where
     // the decoding went into it, or where a believable length ended this one
@@ -259,7 +317,10 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     // own events tell.
     const std::size_t cut = std::max(read.keptEnd, bounds.claimedEnd);
     if (read.nextTrack || (!read.ownEnd && byClaim && cut < bounds.limit)) {
-        if (const auto found = FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence)) {
+        const auto found = apart && cut == bounds.claimedEnd
+                               ? *apart
+                               : FindTrackWithoutHeader(bytes, cut, bounds.limit, sequence);
+        if (found) {
             read.nextTrack = found->at;
             read.nextTrackStatus = found->statusRestored;
         }
@@ -293,7 +354,7 @@ std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8
     EventModel model;
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
-    ModelSink learnt(bytes, 0);
+    ModelSink learnt(bytes, 0, true);
     DecodeTrack(bytes, {from, 0, true}, limit, model, model.RestorableOrAny(costs::kRestorable), learnt);
     std::vector<std::uint8_t> restorable = learnt.Model().Restorable(costs::kRestorable);
     if (restorable.empty()) restorable = model.RestorableOrAny(costs::kRestorable);
@@ -306,7 +367,9 @@ std::optional<HeaderlessTrack> FindTrackWithoutHeader(std::span<const std::uint8
     // An End of Track alone is no track.
     const std::int32_t events = probe.Events() - (decoded.ended ? 1 : 0);
     if (events < 1 || !(whole || events >= kHeaderlessEvents)) return std::nullopt;
-    return probe.Found();
+    HeaderlessTrack found = *probe.Found();
+    found.cost = decoded.cost;
+    return found;
 }
 
 }  // namespace seqwright::salvage

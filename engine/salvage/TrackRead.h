@@ -76,6 +76,7 @@ struct HeaderlessTrack {
     // Its events run under a status whose byte lay in the damage: the status
     // taken for them (written before the first), else 0.
     std::uint8_t statusRestored = 0;
+    double cost = 0;  // of its reading, from where the search began
 };
 
 // A track whose header lay in the damage, in [from, limit): its events,

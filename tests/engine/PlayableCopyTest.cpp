@@ -289,14 +289,15 @@ TEST(PlayableCopy, DamageThatReadsAsMusicStaysAsItReads) {
     }
     {
         // A length too short, then the end of the track and the next
-        // header wiped: the notes after the damage go to the track before.
+        // header wiped: the notes after the damage, on a channel of their
+        // own, are a track found without its header.
         Bytes image = sequence.Joined();
         const std::size_t seventh = longData - 8 - sequence.TrackChunk(7).size();
         const Bytes length = test::BigEndian32(
             static_cast<std::uint32_t>(sequence.tracks[7].data.size() / 2));
         std::copy(length.begin(), length.end(), image.begin() + static_cast<std::ptrdiff_t>(seventh + 4));
         std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(longData - 8 - 2), 2 + 8 + 24, 0);
-        shapes.push_back({"length too short, then the next header wiped", image, 16});
+        shapes.push_back({"length too short, then the next header wiped", image, 17});
     }
     for (const Shape& shape : shapes) {
         const Bytes input = Cat({test::RealSequence(17, 1).Joined(), shape.image, test::Trailer()});
