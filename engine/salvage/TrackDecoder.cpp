@@ -30,6 +30,8 @@ constexpr std::size_t kCollectFrom = 1 << 16;
 // events for a while before they stop reading is found.
 constexpr std::size_t kInStepAfter = 1024;
 constexpr std::size_t kRewind = 1024;
+// Events over which the cost a byte of the music read in step is averaged.
+constexpr double kInStepMean = 64;
 // How often the readings are looked at for a decision made.
 constexpr std::size_t kDecideEvery = 2048;
 
@@ -147,14 +149,19 @@ class Decoder {
 
     // Whether the cheapest open reading has read events alone over the last
     // kInStepAfter bytes while no reading has ended: music read in step,
-    // which goes on so until its events stop reading or cost more than
-    // damage would. Asked before a decision forgets the steps.
+    // which goes on so until its events stop reading or grow dearer than
+    // they were. Asked before a decision forgets the steps; sets what its
+    // events cost a byte there.
     bool InStepAt(std::uint32_t cheapest) {
         if (ended_ != kNone || At(cheapest).gap) return false;
         const std::size_t at = At(cheapest).at;
         for (std::uint32_t n = cheapest; At(n).kind == StepKind::Event && At(n).back != kNone;) {
             n = At(n).back;
-            if (at - At(n).at >= kInStepAfter) return true;
+            if (at - At(n).at >= kInStepAfter) {
+                inStepBitsPerByte_ =
+                    (At(cheapest).cost - At(n).cost) / static_cast<double>(at - At(n).at);
+                return true;
+            }
         }
         return false;
     }
@@ -171,10 +178,10 @@ class Decoder {
 
     // Reads on from the reading in step one event at a time, its steps
     // handed on kRewind bytes behind. Where an event does not read, or the
-    // events since the last that read cheaply cost more than damage and a
-    // gap over their bytes would, the search takes over again from a step
-    // far enough back to find where the damage began: its place is
-    // returned. Nothing, where the reading ended.
+    // events since the last that cost what the music did cost much more,
+    // the search takes over again from a step kRewind before them, to find
+    // where the damage began: its place is returned. Nothing, where the
+    // reading ended.
     std::optional<std::size_t> InStep(std::uint32_t from) {
         Commit(from);
         for (Row& row : ring_) row.count = 0;
@@ -199,7 +206,11 @@ class Decoder {
         };
         midi::ReadState state{start.status, start.afterOther, 0};
         double cost = start.cost;
-        double excess = 0;  // of the events over damage, since it was last none
+        // What the events cost a byte, and how much more than that those
+        // since the last that cost no more did: out of step, music reads
+        // dearer than it did.
+        double perByte = inStepBitsPerByte_;
+        double excess = 0;
         std::size_t riseFrom = start.at;
         std::size_t q = start.at;
         while (q < bound_) {
@@ -220,10 +231,11 @@ class Decoder {
                 final_ = ended_;
                 return std::nullopt;
             }
-            excess = std::max(0.0, excess + eventCost -
-                                       costs::kDamagedByte * static_cast<double>(event->end - q));
+            const auto length = static_cast<double>(event->end - q);
+            excess = std::max(0.0, excess + eventCost - length * perByte - costs::kSurpriseSlack);
             if (excess == 0) riseFrom = event->end;
-            if (excess > costs::kGapOpen + costs::kResume) break;
+            if (excess > costs::kSurpriseAlarm) break;
+            perByte += (eventCost / length - perByte) / kInStepMean;
             cost += eventCost;
             inStep_.push_back({q, event->end, state.runningStatus,
                                event->kind != midi::EventKind::Channel, cost});
@@ -238,7 +250,8 @@ class Decoder {
         }
         // Back far enough that the damage, and a reading of it out of step
         // before it, lie ahead.
-        const std::size_t back = std::min(q >= kRewind ? q - kRewind : 0, riseFrom);
+        const std::size_t rise = std::min(q, riseFrom);
+        const std::size_t back = rise >= kRewind ? rise - kRewind : 0;
         handOn(back);
         newRoot(frontier);
         return rootAt_;
@@ -641,6 +654,7 @@ class Decoder {
     std::vector<std::uint32_t> walk_;
     std::deque<InStepStep> inStep_;
     std::uint32_t settled_ = kNone;  // the reading in step the last decision found
+    double inStepBitsPerByte_ = 0;
     std::vector<std::uint32_t> remap_;
     std::size_t collectAt_ = kCollectFrom;
     std::uint32_t root_ = kNone;
