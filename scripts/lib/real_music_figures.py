@@ -540,7 +540,10 @@ def main():
 
     songs = sorted(str(p) for p in pathlib.Path(args.songs).glob("*.mid"))
     if args.song_count:
-        songs = songs[:args.song_count]
+        # Spread over the whole set, first and last included where they fit:
+        # songs of every composer and manner, not the first few by name.
+        step = max(1, -(-len(songs) // args.song_count))
+        songs = songs[::step][:args.song_count]
     if not songs:
         print(f"no songs in {args.songs}", file=sys.stderr)
         return 2

@@ -451,25 +451,37 @@ TEST(Decoder, ANameRunOverTheNextHeaderLeavesTheNextTrack) {
 
 // A long track read in step between two places of damage far apart is read
 // on without the search, and searched again from well before the place
-// where the second stops it reading: a key smashed into a status byte reads
-// on as aftertouch out of step for a while. Every event outside the damaged
-// bytes is kept, and none of those.
+// where the second stops it reading well: a key smashed into a status byte
+// reads on as aftertouch, and a delta time smashed into a status byte puts
+// every later status byte into a delta time, both out of step for a while,
+// well formed. Every event outside the damaged bytes is kept, each place of
+// damage one gap, and none of the bytes out of step.
 TEST(Decoder, ALongTrackDamagedTwiceFarApartKeepsEverythingElse) {
     const test::MidiSequence sequence = test::LongSequence(1500, 2);
     const test::MidiTrackData& notes = sequence.tracks[8];
     const auto all = static_cast<std::int32_t>(notes.eventEnds.size());
     ASSERT_GT(notes.data.size(), 8000u);
-    Bytes data = notes.data;
-    std::fill_n(data.begin() + static_cast<std::ptrdiff_t>(notes.eventEnds[100]), 8, 0x00);
-    data[notes.eventEnds[static_cast<std::size_t>(all) - 200] + 1] = 0xA5;
-    const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
-    test::StrictFile read;
-    ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "");
-    ASSERT_EQ(salvaged.account.tracks.size(), 17u);
-    const TrackSalvage& track = salvaged.account.tracks[8];
-    EXPECT_EQ(track.gaps.size(), 2u);
-    EXPECT_GE(track.events, all - 5);
-    EXPECT_EQ(std::count(read.tracks[8].chunk.begin(), read.tracks[8].chunk.end(), 0xA5), 0);
+    struct Case {
+        const char* name;
+        std::size_t offset;  // into the event where the second damage lies
+        std::uint8_t byte;
+    };
+    for (const Case& c :
+         {Case{"a key for 0xA5", 1, 0xA5}, Case{"a delta time for 0xA2", 0, 0xA2}}) {
+        Bytes data = notes.data;
+        std::fill_n(data.begin() + static_cast<std::ptrdiff_t>(notes.eventEnds[100]), 8, 0x00);
+        data[notes.eventEnds[static_cast<std::size_t>(all) - 200] + c.offset] = c.byte;
+        const SalvagedSequence salvaged = SalvageWith(sequence, 8, data);
+        test::StrictFile read;
+        ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "") << c.name;
+        ASSERT_EQ(salvaged.account.tracks.size(), 17u) << c.name;
+        const TrackSalvage& track = salvaged.account.tracks[8];
+        EXPECT_EQ(track.gaps.size(), 2u) << c.name;
+        EXPECT_GE(track.events, all - 5) << c.name;
+        EXPECT_LE(track.events, all) << c.name;
+        EXPECT_EQ(std::count(read.tracks[8].chunk.begin(), read.tracks[8].chunk.end(), c.byte), 0)
+            << c.name;
+    }
 }
 
 }  // namespace
