@@ -54,6 +54,33 @@ RepairResult RepairBatch::Repair(const DiskInput& input, RunDisplay& display,
     return result;
 }
 
+midifile::MidiRunResult RepairBatch::RepairMidi(const DiskInput& input) {
+    const std::string folder = MFB::FolderPart(input.path);
+    const std::string shownFolder = input.shownFolder.value_or(folder);
+    const std::string name = MFB::FileNamePart(input.path);
+    const InputNames names{shownFolder + name, shownFolder, {}};
+
+    fs::InputImage loaded;
+    fs::FileIdentity identity;
+    const fs::Failure load = fs::LoadWholeFile(input.path, kLargestInput, loaded, identity);
+    if (load.Failed()) {
+        midifile::MidiRunResult failed;
+        failed.error = ReadError(names.input, load);
+        return failed;
+    }
+    std::vector<fs::FileIdentity> others;
+    for (Input& other : inputs_) {
+        if (!other.identity.known) other.identity = fs::IdentityOfFile(other.path);
+        others.push_back(other.identity);
+    }
+    const ProtectedFiles protect(identity, std::move(others), written_);
+    DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
+    midifile::MidiRunResult result = midifile::RepairMidiImage(loaded.Bytes(), names, outputs);
+    const std::string& owner = input.named.empty() ? input.path : input.named;
+    for (const auto& file : outputs.Committed()) written_.push_back({file, owner});
+    return result;
+}
+
 RepairResult RepairFile(const std::string& inputPath, RunDisplay& display,
                         const RepairOptions& options) {
     RepairBatch batch;

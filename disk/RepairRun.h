@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "MidiRun.h"
 #include "ProtectedFiles.h"
 #include "RepairImage.h"
 
@@ -41,6 +42,9 @@ class RepairBatch {
     // walk touches no file; a failure during it stops the walk and removes
     // the incomplete FIXED file.
     RepairResult Repair(const DiskInput& input, RunDisplay& display, const RepairOptions& options);
+    // The same for a MIDI file: its repaired files beside it, through the
+    // same outputs and under the same protection.
+    midifile::MidiRunResult RepairMidi(const DiskInput& input);
 
     // Every file the repairs so far left in place, in order.
     const std::vector<EarlierOutput>& Written() const { return written_; }
