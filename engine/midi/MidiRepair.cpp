@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <tuple>
 
 #include "ChunkMap.h"
 #include "CrBeforeLf.h"
@@ -208,12 +207,12 @@ class Repairer {
             findings.push_back(placed.finding);
         }
         // A track cut where its events stop, with no word of it yet.
-        for (const auto& [output, track, at] : cuts_) {
-            const bool told = std::any_of(findings.begin(), findings.end(), [&](const MidiFinding& f) {
-                return f.output == output && f.track == track &&
+        for (const Cut& cut : cuts_) {
+            const bool told = std::any_of(findings.begin(), findings.end(), [&cut](const MidiFinding& f) {
+                return f.output == cut.output && f.track == cut.track &&
                        (f.kind == MidiDamage::CutShort || f.kind == MidiDamage::NoEndOfTrack);
             });
-            if (!told) findings.push_back(Found(MidiDamage::NoEndOfTrack, at, 0, output, track));
+            if (!told) findings.push_back(Found(MidiDamage::NoEndOfTrack, cut.at, 0, cut.output, cut.track));
         }
         std::stable_sort(findings.begin(), findings.end(),
                          [](const MidiFinding& a, const MidiFinding& b) { return a.at < b.at; });
@@ -227,6 +226,62 @@ class Repairer {
         if (!map_.tracks.empty()) first = std::min(first, map_.tracks.front());
         if (!map_.others.empty()) first = std::min(first, map_.others.front().at);
         return first;
+    }
+
+    // Bytes of no chunk after a track, read as a track whose chunk header
+    // was lost: the salvage looks for one only where the track before
+    // lacks its End of Track, so each such stretch is salvaged as the start
+    // of a sequence without its header (the tracks after it teach the
+    // salvage what the sequence's music is like), and the track found there,
+    // when it ends by its own End of Track, goes into the copy in its place.
+    void RecoverLostHeaders(const SequencePlan& plan, SalvagedSequence& salvaged) {
+        for (const PlacedFinding& placed : placed_) {
+            const MidiFinding& f = placed.finding;
+            const bool between = f.kind == MidiDamage::BytesBetween || f.kind == MidiDamage::BytesAfter;
+            if (!between || f.length < 12 || !std::binary_search(plan.tracks.begin(), plan.tracks.end(), placed.chunk)) continue;
+            const auto from = static_cast<std::size_t>(f.at - base_);
+            SequenceLayout layout;
+            layout.startsWithHeader = false;
+            for (const std::size_t track : plan.tracks) {
+                if (track >= from + static_cast<std::size_t>(f.length)) layout.tracks.push_back(static_cast<std::int32_t>(track - from));
+            }
+            layout.lead = layout.tracks.empty() ? static_cast<std::int32_t>(f.length) : layout.tracks.front();
+            const auto bytes = image_.subspan(from, plan.end - from);
+            const SalvagedSequence found = SalvageSequence(bytes, layout, static_cast<std::int32_t>(f.at));
+            if (found.account.tracks.empty()) continue;
+            const TrackSalvage& lost = found.account.tracks.front();
+            const bool whole = lost.headerWiped && !lost.cut &&
+                               (f.kind == MidiDamage::BytesBetween || found.account.foreignBytes == 0);
+            if (!whole) continue;
+            Splice(salvaged, found, lost);
+        }
+    }
+
+    // Puts the first track of `found` into the copy after the tracks that
+    // lie before it in the input.
+    static void Splice(SalvagedSequence& salvaged, const SalvagedSequence& found, const TrackSalvage& lost) {
+        SalvageAccount& account = salvaged.account;
+        std::size_t index = 0;
+        while (index < account.tracks.size() && account.tracks[index].offset < lost.offset) ++index;
+        const auto chunkLength = [](const Bytes& bytes, std::size_t at) {
+            return 8 + (std::size_t{bytes[at + 4]} << 24 | std::size_t{bytes[at + 5]} << 16 |
+                        std::size_t{bytes[at + 6]} << 8 | bytes[at + 7]);
+        };
+        std::size_t insertAt = 14;
+        for (std::size_t t = 0; t < index; ++t) insertAt += chunkLength(salvaged.bytes, insertAt);
+        const std::size_t length = chunkLength(found.bytes, 14);
+        salvaged.bytes.insert(salvaged.bytes.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                              found.bytes.begin() + 14, found.bytes.begin() + 14 + static_cast<std::ptrdiff_t>(length));
+        account.tracks.insert(account.tracks.begin() + static_cast<std::ptrdiff_t>(index), lost);
+        const std::size_t count = account.tracks.size();
+        if (account.format == 0) {
+            account.format = 1;
+            account.formatReplaced = true;
+        }
+        salvaged.bytes[8] = 0;
+        salvaged.bytes[9] = static_cast<std::uint8_t>(account.format);
+        salvaged.bytes[10] = static_cast<std::uint8_t>(count >> 8);
+        salvaged.bytes[11] = static_cast<std::uint8_t>(count);
     }
 
     void SalvagePlan(const SequencePlan& plan, bool first, std::vector<MidiFinding>& findings) {
@@ -253,6 +308,7 @@ class Repairer {
         }
         SalvagedSequence salvaged = SalvageSequence(compact.Bytes(), layout, 0);
         compact.MapBack(salvaged, base_);
+        RecoverLostHeaders(plan, salvaged);
         if (salvaged.account.HeaderOnly()) return;
         const auto output = static_cast<std::int32_t>(repair_.outputs.size() + 1);
         if (plan.hasHeader) {
@@ -297,7 +353,7 @@ class Repairer {
             const TrackSalvage& track = account.tracks[t];
             const auto number = static_cast<std::int32_t>(t + 1);
             if (!track.headerWiped) trackNumbers_[track.offset] = {output, number};
-            if (track.cut) cuts_.push_back({output, number, track.cutAt});
+            if (track.cut) cuts_.push_back(Cut{output, number, track.cutAt});
             if (track.idRecovered) {
                 findings.push_back(Found(MidiDamage::TrackIdSpoilt, track.offset, 0, output, number));
                 recovered_.push_back(track.offset);
@@ -325,7 +381,12 @@ class Repairer {
     std::map<std::int64_t, std::pair<std::int32_t, std::int32_t>> trackNumbers_;  // by chunk offset
     std::map<std::int64_t, std::int32_t> headerOutputs_;
     std::map<const OtherChunk*, std::int32_t> otherOutput_;
-    std::vector<std::tuple<std::int32_t, std::int32_t, std::int64_t>> cuts_;
+    struct Cut {
+        std::int32_t output;
+        std::int32_t track;
+        std::int64_t at;
+    };
+    std::vector<Cut> cuts_;
     std::vector<std::int64_t> recovered_;  // offsets of bytes the salvage put to use
 };
 
