@@ -98,13 +98,13 @@ void DiagnoseHeader(std::span<const std::uint8_t> bytes, std::size_t at, std::si
     }
 }
 
-void DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t next,
+bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t next,
                    std::vector<PlacedFinding>& found) {
     const std::size_t size = bytes.size();
     const auto place = static_cast<std::int64_t>(at);
     if (at + 8 > size) {
         found.push_back({Found(MidiDamage::CutShort, place), at});
-        return;
+        return true;
     }
     const std::uint32_t length = ByteWork::ReadUint32(bytes, at + 4);
     const std::uint64_t claimed = at + 8 + std::uint64_t{length};
@@ -148,7 +148,7 @@ void DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
     } else if (!unreadable) {
         found.push_back({Found(MidiDamage::NoEndOfTrack, static_cast<std::int64_t>(p)), at});
     }
-    // An event that reads as none is told by what the salvage leaves out.
+    return ended || cutShort || !unreadable;
 }
 
 }  // namespace seqwright::midifile

@@ -37,7 +37,9 @@ void DiagnoseHeader(std::span<const std::uint8_t> bytes, std::size_t at, std::si
                     std::size_t tracksMet, std::vector<PlacedFinding>& found);
 
 // The track chunk at `at`; next: where the next chunk starts (or the end).
-void DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t next,
+// False when an event reads as none: what is left out there, the salvage
+// tells.
+bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t next,
                    std::vector<PlacedFinding>& found);
 
 }  // namespace seqwright::midifile

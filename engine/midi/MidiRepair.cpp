@@ -141,19 +141,20 @@ class Repairer {
         if (first > 0) {
             placed_.push_back({Found(MidiDamage::BytesBefore, base_, static_cast<std::int64_t>(first)), 0});
         }
+        bool readable = true;
         for (const SequencePlan& plan : plans_) {
             if (plan.hasHeader) {
                 DiagnoseHeader(image_, plan.header, map_.NextChunkAfter(plan.header, size),
                                plan.tracks.size(), placed_);
             }
             for (const std::size_t track : plan.tracks) {
-                DiagnoseTrack(image_, track, map_.NextChunkAfter(track, size), placed_);
+                readable = DiagnoseTrack(image_, track, map_.NextChunkAfter(track, size), placed_) && readable;
             }
         }
         for (PlacedFinding& placed : placed_) {
             if (placed.finding.kind != MidiDamage::BytesBefore) placed.finding.at += base_;
         }
-        if (plans_.size() != 1 || !plans_.front().hasHeader || !chunkAtStart) return false;
+        if (!readable || plans_.size() != 1 || !plans_.front().hasHeader || !chunkAtStart) return false;
         const std::size_t lastTrack = plans_.front().tracks.empty() ? 0 : plans_.front().tracks.back();
         if (plans_.front().tracks.empty()) return false;
         // Chunks of other kinds after the tracks are what readers skip.
