@@ -336,6 +336,7 @@ class Repairer {
         written.account = std::move(salvaged.account);
         repair_.outputs.push_back(std::move(written));
         for (std::size_t a = 0; a < salvaged.apart.size(); ++a) {
+            if (salvaged.apart[a].account.HeaderOnly()) continue;
             const auto apartOutput = static_cast<std::int32_t>(repair_.outputs.size() + 1);
             const std::int64_t at = salvaged.apart[a].account.headerOffset;
             findings.push_back(Found(MidiDamage::SequenceInTrack, at, 0, apartOutput, 0, apartOutput));
