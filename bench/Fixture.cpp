@@ -272,9 +272,16 @@ void WipeSector(Sequence& sequence, std::uint64_t position, Rng& rng) {
 void WriteSequences(FixtureKind kind, std::uint64_t size, std::uint64_t seed,
                     const FixtureSink& sink) {
     const bool damaged = kind == FixtureKind::Damaged;
+    const bool tracksAlone = kind == FixtureKind::Tracks;
     Rng rng(seed);
     const std::size_t trailerData = TrailerDataSize(rng);
-    const std::uint64_t budget = size - kChunkHeader - trailerData;
+    const std::uint64_t budget = tracksAlone ? size : size - kChunkHeader - trailerData;
+    // The bytes of the sequence that go into the image: without its header
+    // chunk for tracks alone.
+    const std::size_t skipped = tracksAlone ? kHeaderChunk : 0;
+    const auto put = [&](const Sequence& sequence) {
+        sink(std::span<const std::uint8_t>(sequence.bytes).subspan(skipped));
+    };
 
     Sequence sequence;
     std::uint64_t written = 0;
@@ -286,12 +293,12 @@ void WriteSequences(FixtureKind kind, std::uint64_t size, std::uint64_t seed,
         BuildSequence(sequence, trackCount, rng);
         if (damageThis && how < 4) Damage(sequence, rng);
         if (kind == FixtureKind::Sectors) WipeSector(sequence, written, rng);
-        sink(sequence.bytes);
-        written += sequence.bytes.size();
+        put(sequence);
+        written += sequence.bytes.size() - skipped;
     }
-    BuildSequenceOfSize(sequence, static_cast<std::size_t>(budget - written), rng);
-    sink(sequence.bytes);
-    WriteTrailer(trailerData, rng, sink);
+    BuildSequenceOfSize(sequence, static_cast<std::size_t>(budget - written) + skipped, rng);
+    put(sequence);
+    if (!tracksAlone) WriteTrailer(trailerData, rng, sink);
 }
 
 void WriteRandom(std::uint64_t size, std::uint64_t seed, const FixtureSink& sink) {
@@ -315,7 +322,7 @@ void WriteRandom(std::uint64_t size, std::uint64_t seed, const FixtureSink& sink
 
 std::optional<FixtureKind> ParseFixtureKind(std::string_view name) {
     for (const auto kind : {FixtureKind::Sound, FixtureKind::Damaged, FixtureKind::Random,
-                            FixtureKind::Sectors}) {
+                            FixtureKind::Sectors, FixtureKind::Tracks}) {
         if (name == FixtureKindName(kind)) return kind;
     }
     return std::nullopt;
@@ -331,6 +338,8 @@ std::string_view FixtureKindName(FixtureKind kind) {
             return "random";
         case FixtureKind::Sectors:
             return "sectors";
+        case FixtureKind::Tracks:
+            return "tracks";
     }
     return "";
 }

@@ -19,6 +19,9 @@ enum class FixtureKind {
     // As Sound, every sequence hit by a failing disk: a sector (512 bytes at
     // a multiple of 512) of zeros or of other bytes among its tracks.
     Sectors,
+    // As Sound with no header chunk and no trailer: track chunks alone, the
+    // one sequence file a repair makes of them as large as the input.
+    Tracks,
 };
 
 std::optional<FixtureKind> ParseFixtureKind(std::string_view name);

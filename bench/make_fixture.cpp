@@ -1,5 +1,5 @@
 // Writes a benchmark input of an exact size, or of a number of sequences:
-//   seqwright-make-fixture sound|damaged|random|sectors SIZE FILE [SEED]
+//   seqwright-make-fixture sound|damaged|random|sectors|tracks SIZE FILE [SEED]
 //   seqwright-make-fixture sequences COUNT FILE [SEED]
 //   seqwright-make-fixture HOSTILE-SHAPE SIZE FILE [SEED]
 // SIZE is in bytes, or with K, M or G for KiB, MiB or GiB.
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: seqwright-make-fixture sound|damaged|random|sectors SIZE FILE [SEED]\n"
+    "Usage: seqwright-make-fixture sound|damaged|random|sectors|tracks SIZE FILE [SEED]\n"
     "       seqwright-make-fixture sequences COUNT FILE [SEED]\n"
     "       seqwright-make-fixture short-length-runs[-K]|hit-every-K|random-in-track|\n"
     "                              low-in-track|low-bytes|zeros-in-track|smashed-tracks\n"

@@ -1,5 +1,6 @@
 #include "PlayableLines.h"
 
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -9,6 +10,34 @@ namespace {
 
 std::string Counted(std::int32_t count, const std::string& one, const std::string& many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+// A track with more places of damage than this is told in sums: a line a
+// person reads, not one of megabytes.
+constexpr std::size_t kGapsListed = 8;
+
+// e.g. 300 places of damage left out, 2400 bytes in all from offset 120 to
+// 76900, 5000 events resumed (after 12 of them as notes on a restored
+// status), time not restored
+std::string ManyGaps(const TrackSalvage& track) {
+    std::int64_t bytes = 0;
+    std::int64_t resumed = 0;
+    std::int32_t restored = 0;
+    for (const DamageGap& gap : track.gaps) {
+        bytes += gap.length;
+        resumed += gap.eventsResumed;
+        if (gap.statusRestored != 0) ++restored;
+    }
+    const DamageGap& last = track.gaps.back();
+    std::string said = std::to_string(track.gaps.size()) + " places of damage left out, " +
+                       std::to_string(bytes) + " bytes in all from offset " +
+                       std::to_string(track.gaps.front().at) + " to " +
+                       std::to_string(static_cast<std::int64_t>(last.at) + last.length - 1) + ", " +
+                       std::to_string(resumed) + (resumed == 1 ? " event" : " events") + " resumed";
+    if (restored > 0) {
+        said += " (after " + std::to_string(restored) + " of them as notes on a restored status)";
+    }
+    return said + (track.timeRestored ? ", time restored" : ", time not restored");
 }
 
 }  // namespace
@@ -41,7 +70,10 @@ std::string PlayableSummary(const SalvageAccount& account) {
             parts.push_back(name + " recovered from a damaged id at offset " +
                             std::to_string(track.offset));
         }
-        if (!track.gaps.empty()) {
+        if (track.gaps.size() > kGapsListed) {
+            parts.push_back(name + (track.headerWiped ? ", found without its header: " : ": ") +
+                            ManyGaps(track));
+        } else if (!track.gaps.empty()) {
             // e.g. track 9: 512 bytes of damage at offset 51200 left out, 212
             // events resumed, time restored
             std::string said = name + (track.headerWiped ? ", found without its header:" : ":");

@@ -11,6 +11,10 @@ namespace seqwright {
 
 namespace {
 
+// Below this a sequence file is written from the image: the kernel's copy
+// pays off only on large runs.
+constexpr std::size_t kCopySequenceAtLeast = std::size_t{1} << 20;
+
 // An older FIXED file that could not be removed at the start is still at the
 // FIXED path when the new one cannot take its place: the user must not take
 // it for this repair.
@@ -64,9 +68,12 @@ std::optional<OutputId> DiskOutputs::Begin(OutputKind kind, const std::string& n
         fault = FaultOf(*output, true);
         return std::nullopt;
     }
-    // The FIXED file's kept runs are the bulk of a run's bytes; a sequence
-    // file is one short write from the image.
+    // The FIXED file's kept runs are the bulk of a run's bytes. A sequence
+    // file is most often one short write from the image; a large one (the
+    // tracks of a file with no header, a huge dropped sequence) is copied
+    // as the FIXED file is. A playable copy is never a run of the input.
     if (kind == OutputKind::Fixed) output->file.CopyRunsFrom(image_);
+    if (kind == OutputKind::Sequence) output->file.CopyRunsFrom(image_, kCopySequenceAtLeast);
     const auto slot = std::find(outputs_.begin(), outputs_.end(), nullptr);
     if (slot != outputs_.end()) {
         *slot = std::move(output);

@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include <algorithm>
+
 #include "PartialFiles.h"
 
 namespace seqwright {
@@ -9,6 +11,12 @@ namespace {
 // Name clashes are settled by picking another random name; this many in a
 // row mean something else is wrong.
 constexpr int kNameAttempts = 16;
+
+// A run is put in pieces of this size (the last one shorter). Large enough
+// that the calls cost nothing beside the bytes, small enough that the disk
+// starts early. A piece as small as a short file waits for the sync.
+constexpr std::size_t kPiece = std::size_t{4} << 20;
+constexpr std::size_t kStartWritingAtLeast = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -67,7 +75,8 @@ bool OutputFile::Pend(std::int64_t offset, std::span<const std::uint8_t> bytes,
                                   offset == pendingOffset_ + pendingSize;
     if (continuesPending) {
         pending_ = {pending_.data(), pending_.size() + bytes.size()};
-        return true;
+        // Out as soon as a piece is whole, while the rest is still walked.
+        return Flush(true);
     }
     if (!Flush()) return false;
     pending_ = bytes;
@@ -76,22 +85,33 @@ bool OutputFile::Pend(std::int64_t offset, std::span<const std::uint8_t> bytes,
     return true;
 }
 
-// How much of the pending run the file layer copied from the input file.
-std::size_t OutputFile::CopyPendingFromSource() {
-    if (source_ == nullptr || pendingInputOffset_ < 0) return 0;
-    return file_.CopyFrom(*source_, pendingInputOffset_, pendingOffset_, pending_.size());
+bool OutputFile::PutPending(std::size_t size, bool copy) {
+    const std::size_t copied =
+        copy ? file_.CopyFrom(*source_, pendingInputOffset_, pendingOffset_, size) : 0;
+    // Whatever the copy left, refused or cut short, is written from the image.
+    fs::Failure failure;
+    if (copied < size && !file_.WriteAt(pendingOffset_ + static_cast<std::int64_t>(copied),
+                                        pending_.data() + copied, size - copied, failure)) {
+        return Failed(OutputStep::Write, failure);
+    }
+    if (size >= kStartWritingAtLeast) file_.StartWriting(pendingOffset_, size);
+    return true;
 }
 
-bool OutputFile::Flush() {
-    if (pending_.empty()) return true;
-    // Whatever the copy left, refused or cut short, is written from the image.
-    const std::size_t copied = CopyPendingFromSource();
-    fs::Failure failure;
-    const bool ok = copied == pending_.size() ||
-                    file_.WriteAt(pendingOffset_ + static_cast<std::int64_t>(copied),
-                                  pending_.data() + copied, pending_.size() - copied, failure);
-    pending_ = {};
-    return ok || Failed(OutputStep::Write, failure);
+bool OutputFile::Flush(bool wholePiecesOnly) {
+    const bool copy =
+        source_ != nullptr && pendingInputOffset_ >= 0 && pending_.size() >= copyAtLeast_;
+    while (!pending_.empty() && !(wholePiecesOnly && pending_.size() < kPiece)) {
+        const std::size_t size = std::min(pending_.size(), kPiece);
+        if (!PutPending(size, copy)) {
+            pending_ = {};
+            return false;
+        }
+        pending_ = pending_.subspan(size);
+        pendingOffset_ += static_cast<std::int64_t>(size);
+        if (pendingInputOffset_ >= 0) pendingInputOffset_ += static_cast<std::int64_t>(size);
+    }
+    return true;
 }
 
 bool OutputFile::Commit() {

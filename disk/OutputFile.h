@@ -5,7 +5,10 @@
 // write, straight from the input image, so a file of many small sequences
 // costs a few large writes and no copy. Where the file layer can, such a run
 // goes from the input file to the output in the kernel, without passing
-// through memory at all.
+// through memory at all. A long run goes out in pieces, and the system is
+// asked to start putting each on the disk at once: the disk writes while the
+// next piece is copied and the walk goes on, and the sync at the end waits
+// for little more than the last piece.
 //
 // Every output is written whole under a temporary name beside its final one
 // (PartialFiles.h), synced to the disk and only then moved to its final name
@@ -41,11 +44,15 @@ class OutputFile {
     // The same for a run of the input image's bytes that starts at
     // inputOffset there: copied from the image's file where the file layer
     // can (see CopyRunsFrom), written from the image where it cannot.
+    // Runs that follow each other in the input and in the file are joined.
     bool WriteInputRunAt(std::int64_t offset, std::span<const std::uint8_t> run,
                          std::int64_t inputOffset);
-    // The image whose file input runs are copied from; it must outlive the
-    // writes.
-    void CopyRunsFrom(const fs::InputImage& image) { source_ = &image; }
+    // The image whose file input runs of at least atLeast bytes (joined) are
+    // copied from; it must outlive the writes.
+    void CopyRunsFrom(const fs::InputImage& image, std::size_t atLeast = 0) {
+        source_ = &image;
+        copyAtLeast_ = atLeast;
+    }
     // Writes what is pending, syncs the file and moves it to its final path.
     bool Commit();
     // Closes and removes the temporary file of an output that failed; false
@@ -61,8 +68,11 @@ class OutputFile {
 
   private:
     bool Pend(std::int64_t offset, std::span<const std::uint8_t> bytes, std::int64_t inputOffset);
-    bool Flush();
-    std::size_t CopyPendingFromSource();
+    // Puts what is pending; with wholePiecesOnly, what is left of it past
+    // the last whole piece stays pending, for the next run to join.
+    bool Flush(bool wholePiecesOnly = false);
+    // Copies or writes the first size pending bytes.
+    bool PutPending(std::size_t size, bool copy);
     bool Failed(OutputStep step, const fs::Failure& failure);
 
     std::string path_;
@@ -76,6 +86,7 @@ class OutputFile {
     // run of it.
     std::int64_t pendingInputOffset_ = -1;
     const fs::InputImage* source_ = nullptr;
+    std::size_t copyAtLeast_ = 0;
 };
 
 }  // namespace seqwright

@@ -1,5 +1,7 @@
 #include "ProtectedFiles.h"
 
+#include <algorithm>
+
 namespace seqwright {
 
 ProtectedFiles::ProtectedFiles(fs::FileIdentity input, std::vector<fs::FileIdentity> otherInputs,
@@ -11,9 +13,12 @@ Clash ProtectedFiles::Of(const fs::FileIdentity& identity) const {
     for (const auto& other : others_) {
         if (identity.SameAs(other)) return {Protection::OtherInput, {}};
     }
-    for (const auto& output : earlier_) {
-        if (identity.SameAs(output.identity)) return {Protection::EarlierOutput, output.input};
-    }
+    // The latest first: the file of an output that the same input's repair
+    // again replaced is gone, and a newer file may have its identity.
+    const auto latest = std::find_if(earlier_.rbegin(), earlier_.rend(), [&](const auto& output) {
+        return identity.SameAs(output.identity);
+    });
+    if (latest != earlier_.rend()) return {Protection::EarlierOutput, latest->input};
     return {};
 }
 

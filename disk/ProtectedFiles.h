@@ -1,8 +1,9 @@
 #pragma once
 // The files no output of a run may replace, empty or change in any way: the
 // input being repaired, the other inputs of the same batch, and the outputs
-// that the batch wrote for earlier inputs. They are told by identity, so a
-// second name (a hard link) or a link does not hide them.
+// that the batch wrote for earlier inputs other than this very file. They
+// are told by identity, so a second name (a hard link) or a link does not
+// hide them.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ namespace seqwright {
 struct EarlierOutput {
     fs::FileIdentity identity;
     std::string input;  // the input it was written for, as the user named it
+    // That input's file: a repair of the same file again may replace it.
+    fs::FileIdentity inputFile;
 };
 
 enum class Protection { None, Input, OtherInput, EarlierOutput };

@@ -40,18 +40,31 @@ RepairResult RepairBatch::Repair(const DiskInput& input, RunDisplay& display,
         failed.error = ReadError(names.input, load);
         return failed;
     }
+    const ProtectedFiles protect = ProtectionFor(identity);
+    DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
+    const RepairResult result = RepairImage(loaded.Bytes(), names, outputs, display, options);
+    Remember(outputs, input, identity);
+    return result;
+}
+
+ProtectedFiles RepairBatch::ProtectionFor(const fs::FileIdentity& identity) {
     std::vector<fs::FileIdentity> others;
     for (Input& other : inputs_) {
         if (!other.identity.known) other.identity = fs::IdentityOfFile(other.path);
         others.push_back(other.identity);
     }
-    const ProtectedFiles protect(identity, std::move(others), written_);
-    DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
-    const RepairResult result = RepairImage(loaded.Bytes(), names, outputs, display, options);
+    std::vector<EarlierOutput> earlier;
+    for (const EarlierOutput& output : written_) {
+        if (!output.inputFile.SameAs(identity)) earlier.push_back(output);
+    }
+    return ProtectedFiles(identity, std::move(others), std::move(earlier));
+}
+
+void RepairBatch::Remember(const DiskOutputs& outputs, const DiskInput& input,
+                           const fs::FileIdentity& identity) {
     // No later repair of the batch may replace what this one left.
     const std::string& owner = input.named.empty() ? input.path : input.named;
-    for (const auto& file : outputs.Committed()) written_.push_back({file, owner});
-    return result;
+    for (const auto& file : outputs.Committed()) written_.push_back({file, owner, identity});
 }
 
 midifile::MidiRunResult RepairBatch::RepairMidi(const DiskInput& input) {
@@ -68,16 +81,10 @@ midifile::MidiRunResult RepairBatch::RepairMidi(const DiskInput& input) {
         failed.error = ReadError(names.input, load);
         return failed;
     }
-    std::vector<fs::FileIdentity> others;
-    for (Input& other : inputs_) {
-        if (!other.identity.known) other.identity = fs::IdentityOfFile(other.path);
-        others.push_back(other.identity);
-    }
-    const ProtectedFiles protect(identity, std::move(others), written_);
+    const ProtectedFiles protect = ProtectionFor(identity);
     DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
     midifile::MidiRunResult result = midifile::RepairMidiImage(loaded.Bytes(), names, outputs);
-    const std::string& owner = input.named.empty() ? input.path : input.named;
-    for (const auto& file : outputs.Committed()) written_.push_back({file, owner});
+    Remember(outputs, input, identity);
     return result;
 }
 

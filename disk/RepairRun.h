@@ -13,6 +13,8 @@
 
 namespace seqwright {
 
+class DiskOutputs;
+
 // An input file, and how the repair shows it and its outputs.
 struct DiskInput {
     std::string path;  // the file, as the repair finds it
@@ -30,7 +32,9 @@ struct DiskInput {
 
 // The repairs of one command, one input after another. No output of any of
 // them replaces an input of the command, nor a file that an earlier one of
-// them left in place.
+// them left in place for another input. The same file given again (by
+// identity, under any name) is repaired again as if alone: it writes the
+// same outputs, and they replace those its earlier repair left.
 class RepairBatch {
   public:
     // The inputs are looked up once, here; one that is not there yet is
@@ -54,6 +58,11 @@ class RepairBatch {
         std::string path;
         fs::FileIdentity identity;
     };
+    // What no output of the repair of that input may replace.
+    ProtectedFiles ProtectionFor(const fs::FileIdentity& identity);
+    // The outputs it left, for the later repairs.
+    void Remember(const DiskOutputs& outputs, const DiskInput& input, const fs::FileIdentity& identity);
+
     std::vector<Input> inputs_;
     std::vector<EarlierOutput> written_;
 };

@@ -155,6 +155,11 @@ class WritableFile {
     Failure CreateNew(const std::string& path);
 
     bool WriteAt(std::int64_t offset, const std::uint8_t* data, std::size_t size, Failure& failure);
+    // Asks the system to start putting these bytes on the disk now, without
+    // waiting for it, so that the disk works while the program goes on and
+    // Sync waits for less. Only a hint: nothing where the system has no such
+    // call, and any failure shows at Sync.
+    void StartWriting(std::int64_t offset, std::size_t size);
     // Everything written so far reaches the disk before this returns.
     bool Sync(Failure& failure);
     // Gives the file the final name in one step and closes it. Whatever

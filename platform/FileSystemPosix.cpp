@@ -317,6 +317,15 @@ bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::s
     return true;
 }
 
+void WritableFile::StartWriting(std::int64_t offset, std::size_t size) {
+#ifdef __linux__
+    ::sync_file_range(static_cast<int>(handle_), offset, static_cast<off_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset, (void)size;
+#endif
+}
+
 bool WritableFile::Sync(Failure& failure) {
     BeforeChange();
     if (::fsync(static_cast<int>(handle_)) != 0) {

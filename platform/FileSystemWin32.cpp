@@ -331,6 +331,9 @@ bool WritableFile::Remove() {
     return ::DeleteFileW(WidePath(path_).c_str()) != 0;
 }
 
+// Windows writes cached bytes out on its own; FlushFileBuffers would wait.
+void WritableFile::StartWriting(std::int64_t, std::size_t) {}
+
 std::size_t WritableFile::CopyFrom(const InputImage&, std::int64_t, std::int64_t, std::size_t) {
     return 0;
 }

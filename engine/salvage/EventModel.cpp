@@ -1,9 +1,9 @@
 #include "EventModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cmath>
-#include <numeric>
 
 #include "DecoderCosts.h"
 
@@ -287,7 +287,11 @@ void EventModel::Fit() {
     }
     // Delta times and data bytes are costed when first met: most of their
     // values never are, and a model is fitted for every track decoded.
-    deltaCost_.fill(kUnknown);
+    // Past the longest delta time counted, none was: those are costed
+    // anew each time, and the table is cleared only as far as it.
+    fittedDeltaHigh_ = std::min(deltaHigh_, kDeltaTable - 1);
+    std::fill_n(deltaCost_.begin(), fittedDeltaHigh_ + 1, kUnknown);
+    unseenLongDeltaCost_.fill(-1.0);
     for (auto& values : data1Cost_) values.fill(kUnknown);
     for (auto& values : data2Cost_) values.fill(kUnknown);
     // A status is a kind of message on a channel: each as often as the
@@ -313,6 +317,10 @@ void EventModel::Fit() {
 }
 
 double EventModel::DeltaCost(std::uint32_t delta) const {
+    if (delta > fittedDeltaHigh_ && delta < kDeltaTable) {
+        return MixedBits(deltas_[delta], deltaTotal_, DeltaPrior(delta),
+                         PriorCosts().deltas[delta]);
+    }
     if (delta < kDeltaTable) {
         float& cost = deltaCost_[delta];
         if (cost == kUnknown) {
@@ -320,9 +328,13 @@ double EventModel::DeltaCost(std::uint32_t delta) const {
         }
         return cost;
     }
-    const auto found = longDeltas_.find(delta);
-    const double count = found == longDeltas_.end() ? 0 : found->second;
-    return Bits(Mix(count, deltaTotal_, DeltaPrior(delta)));
+    const auto found = longDeltas_.empty() ? longDeltas_.end() : longDeltas_.find(delta);
+    if (found != longDeltas_.end()) return Bits(Mix(found->second, deltaTotal_, DeltaPrior(delta)));
+    // One never counted costs what its length in bits says: read out of
+    // step, damage gives such delta times at almost every byte.
+    double& cost = unseenLongDeltaCost_[static_cast<std::size_t>(std::bit_width(delta))];
+    if (cost < 0) cost = Bits(Mix(0, deltaTotal_, DeltaPrior(delta)));
+    return cost;
 }
 
 double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOther) const {
@@ -382,14 +394,19 @@ std::vector<std::uint8_t> EventModel::Restorable(std::size_t count) const {
         weight[s] += events;
         if (type != 1) weight[0x10 + (s & 0x0F)] += events;
     }
-    std::vector<std::uint8_t> order(statuses_.size());
-    std::iota(order.begin(), order.end(), std::uint8_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint8_t a, std::uint8_t b) { return weight[a] > weight[b]; });
+    // The heaviest first, the lower status first among equals: a few picked
+    // out of 112, for every track read.
     std::vector<std::uint8_t> result;
-    for (const std::uint8_t s : order) {
-        if (result.size() == count || weight[s] <= 0) break;
-        result.push_back(static_cast<std::uint8_t>(0x80 + s));
+    std::array<bool, 112> taken{};
+    while (result.size() < count) {
+        std::size_t best = weight.size();
+        for (std::size_t s = 0; s < weight.size(); ++s) {
+            if (!taken[s] && weight[s] > 0 && (best == weight.size() || weight[s] > weight[best]))
+                best = s;
+        }
+        if (best == weight.size()) break;
+        taken[best] = true;
+        result.push_back(static_cast<std::uint8_t>(0x80 + best));
     }
     return result;
 }

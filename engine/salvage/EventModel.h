@@ -90,6 +90,9 @@ class EventModel {
     // Costed when first asked for: kUnknown until then.
     static constexpr float kUnknown = -1.0f;
     mutable std::array<float, kDeltaTable> deltaCost_{};
+    std::size_t fittedDeltaHigh_ = 0;  // deltaCost_ holds costs up to it
+    // Delta times past the table that were never counted, by bit length.
+    mutable std::array<double, 33> unseenLongDeltaCost_{};
     std::array<double, 112> statusCost_{};
     mutable std::array<std::array<float, 128>, 7> data1Cost_{};
     mutable std::array<std::array<float, 128>, 7> data2Cost_{};

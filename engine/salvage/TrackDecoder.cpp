@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <map>
 
@@ -19,6 +20,8 @@ constexpr std::size_t kRing = 1024;
 // Readings made room for at the start, at most: the window between
 // decisions; a short track needs room for a few a byte.
 constexpr std::size_t kReserved = 1 << 16;
+// Readings made before the pool is first cleared of those no longer read.
+constexpr std::size_t kCollectFrom = 1 << 16;
 // How often the readings are looked at for a decision made.
 constexpr std::size_t kDecideEvery = 2048;
 
@@ -29,13 +32,23 @@ struct Node {
     std::uint32_t back;
     std::uint32_t mark;
     std::size_t at;
+    // Its state: the running status, whether the last step was damage,
+    // whether a meta or sysex event came since the status, whether it is in
+    // the next track, whose header lay in the damage.
     std::uint8_t status;
     bool gap;
     bool afterOther;
+    bool next;
     StepKind kind;
     std::uint8_t restored;
-    bool next;  // in the next track, whose header lay in the damage
 };
+
+// Built from the fields one by one: a candidate's were just written so, and
+// one wide read of them would wait for every write.
+std::uint32_t StateOf(const Node& node) {
+    return node.status | std::uint32_t{node.gap} << 8 | std::uint32_t{node.afterOther} << 9 |
+           std::uint32_t{node.next} << 10;
+}
 
 // The music events are costed under, and the statuses that may be restored.
 struct Music {
@@ -53,12 +66,15 @@ class Decoder {
   public:
     Decoder(std::span<const std::uint8_t> bytes, std::size_t bound, const Music& own,
             const Music& next, std::size_t nextFrom, StepSink& sink)
-        : bytes_(bytes), bound_(bound), own_(own), next_(next), nextFrom_(nextFrom), sink_(sink),
-          ring_(kRing) {}
+        : bytes_(bytes), bound_(bound), own_(own), next_(next), nextFrom_(nextFrom), sink_(sink) {}
 
     Decoded Run(const DecodeStart& start) {
-        root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false,
-                         StepKind::Event, 0, false});
+        // A short track needs no more rows than it has bytes: a ring made
+        // for every track decoded is cleared for every one.
+        ring_.resize(std::min(kRing, std::bit_ceil(bound_ - start.at + 1)));
+        ringMask_ = ring_.size() - 1;
+        root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false, false,
+                         StepKind::Event, 0});
         rootAt_ = start.at;
         nodes_.reserve(std::min(kReserved, 8 * (bound_ - start.at) + 16));
         Place(root_);
@@ -74,6 +90,7 @@ class Decoder {
                 break;
             }
             for (std::uint32_t i = 0; i < row.count; ++i) Expand(row.nodes[i], p);
+            Resume(row, p);
             row.count = 0;
             if (p - lastDecision >= kDecideEvery) {
                 lastDecision = p;
@@ -98,8 +115,15 @@ class Decoder {
         return static_cast<std::uint32_t>(nodes_.size() - 1);
     }
 
+    // A reading continuing the one at `back`.
+    std::uint32_t NewNode(const Node& node, std::uint32_t back) {
+        const std::uint32_t index = NewNode(node);
+        At(index).back = back;
+        return index;
+    }
+
     Row& TakeRow(std::size_t p) {
-        Row& row = ring_[p % kRing];
+        Row& row = ring_[p & ringMask_];
         if (row.at != p) {
             row.at = p;
             row.count = 0;
@@ -119,8 +143,7 @@ class Decoder {
     std::uint32_t* Slot(Row& row, const Node& node) {
         for (std::uint32_t i = 0; i < row.count; ++i) {
             const Node& other = At(row.nodes[i]);
-            if (other.status == node.status && other.gap == node.gap &&
-                other.afterOther == node.afterOther && other.next == node.next) {
+            if (StateOf(other) == StateOf(node)) {
                 return node.cost < other.cost ? &row.nodes[i] : nullptr;
             }
         }
@@ -140,7 +163,7 @@ class Decoder {
     }
 
     Row& RowAt(std::size_t at) {
-        Row& row = ring_[at % kRing];
+        Row& row = ring_[at & ringMask_];
         if (row.at != at) {
             row.at = at;
             row.count = 0;
@@ -150,7 +173,7 @@ class Decoder {
 
     void Place(std::uint32_t index) {
         const std::size_t at = At(index).at;
-        if (at >= processed_ + kRing) {
+        if (at >= processed_ + ring_.size()) {
             far_.emplace(at, index);
             ++pending_;
             return;
@@ -159,17 +182,19 @@ class Decoder {
     }
 
     // A reading is made only where it takes a place: most tried are not.
-    void Relax(std::uint32_t from, Node node) {
+    // The candidate is read field by field, never copied whole until it is
+    // made: most are not.
+    void Relax(std::uint32_t from, const Node& node) {
         if (node.cost >= FinishedCost()) return;
-        node.back = from;
-        if (node.at >= processed_ + kRing) {
-            Place(NewNode(node));
+        if (node.at >= processed_ + ring_.size()) {
+            Place(NewNode(node, from));
             return;
         }
         if (std::uint32_t* slot = Slot(RowAt(node.at), node)) {
-            const std::size_t offset = static_cast<std::size_t>(slot - ring_[node.at % kRing].nodes.data());
-            const std::uint32_t index = NewNode(node);
-            ring_[node.at % kRing].nodes[offset] = index;
+            const std::size_t offset =
+                static_cast<std::size_t>(slot - ring_[node.at & ringMask_].nodes.data());
+            const std::uint32_t index = NewNode(node, from);
+            ring_[node.at & ringMask_].nodes[offset] = index;
         }
     }
 
@@ -208,77 +233,126 @@ class Decoder {
         return false;
     }
 
-    // Tries the events at p under the status of the reading, and after
-    // damage under each status that may have been lost; into the next track
-    // too, where it may begin.
-    void TryEvents(std::uint32_t index, const Node& node, std::size_t p, bool next,
-                   double extra) {
+    // Tries the event at p under the status of the reading; into the next
+    // track too, where it may begin.
+    void TryEvent(std::uint32_t index, const Node& node, std::size_t p, bool next, double extra) {
         const Music& music = next ? next_ : own_;
         const bool resumes = node.gap || next != node.next;
         const std::uint8_t status = next != node.next ? std::uint8_t{0} : node.status;
         midi::ReadState state{status, node.afterOther, 0};
-        if (const auto event = midi::ReadEvent(bytes_, p, bound_, state)) {
-            const EventFeatures features = Describe(bytes_, *event, status);
-            const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
-            // An End of Track is no music that could be invented.
-            const double cost =
-                node.cost + extra +
-                (resumes && event->kind != midi::EventKind::EndOfTrack ? costs::kResume : 0.0) +
-                music.model->Cost(features, false, running && node.afterOther);
-            const StepKind kind = next != node.next ? StepKind::NextTrack : StepKind::Event;
-            switch (event->kind) {
-                case midi::EventKind::EndOfTrack:
-                    if (cost < FinishedCost()) {
-                        ended_ = NewNode({cost, index, 0, event->end, status, false, true, kind, 0, next});
-                        endedCost_ = cost;
-                        Finish(ended_);
-                    }
-                    break;
-                case midi::EventKind::Stray:
-                    // Within damage, a system byte is damage like any other.
-                    if (!resumes) {
-                        Relax(index, {cost, 0, 0, event->end, status, false, node.afterOther,
-                                      StepKind::Stray, 0, next});
-                    }
-                    break;
-                default:
-                    Relax(index, {cost, 0, 0, event->end, state.runningStatus, false,
-                                  event->kind != midi::EventKind::Channel, kind, 0, next});
-            }
+        const auto event = midi::ReadEvent(bytes_, p, bound_, state);
+        if (!event) return;
+        const EventFeatures features = Describe(bytes_, *event, status);
+        const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
+        // An End of Track is no music that could be invented.
+        const double cost =
+            node.cost + extra +
+            (resumes && event->kind != midi::EventKind::EndOfTrack ? costs::kResume : 0.0) +
+            music.model->Cost(features, false, running && node.afterOther);
+        const StepKind kind = next != node.next ? StepKind::NextTrack : StepKind::Event;
+        switch (event->kind) {
+            case midi::EventKind::EndOfTrack:
+                if (cost < FinishedCost()) {
+                    ended_ =
+                        NewNode({cost, index, 0, event->end, status, false, true, next, kind, 0});
+                    endedCost_ = cost;
+                    Finish(ended_);
+                }
+                break;
+            case midi::EventKind::Stray:
+                // Within damage, a system byte is damage like any other.
+                if (!resumes) {
+                    Relax(index, {cost, 0, 0, event->end, status, false, node.afterOther, next,
+                                  StepKind::Stray, 0});
+                }
+                break;
+            default:
+                Relax(index, {cost, 0, 0, event->end, state.runningStatus, false,
+                              event->kind != midi::EventKind::Channel, next, kind, 0});
         }
-        if (!resumes || !DataFirst(p)) return;
-        for (const std::uint8_t restore : music.restorable) {
-            if (restore == status) continue;
-            midi::ReadState restored{restore, false, 0};
-            const auto event = midi::ReadEvent(bytes_, p, bound_, restored);
-            if (!event) continue;
-            const EventFeatures features = Describe(bytes_, *event, restore);
-            Relax(index, {node.cost + extra + costs::kResume + music.model->Cost(features, true, false),
-                          0, 0, event->end, restore, false, false,
-                          next != node.next ? StepKind::NextTrack : StepKind::Restored, restore, next});
-        }
+    }
+
+    // Tries the event at p, after damage, under a status that may have been
+    // lost.
+    void TryRestored(std::uint32_t index, const Node& node, std::size_t p, bool next, double extra,
+                     std::uint8_t restore) {
+        const Music& music = next ? next_ : own_;
+        midi::ReadState restored{restore, false, 0};
+        const auto event = midi::ReadEvent(bytes_, p, bound_, restored);
+        if (!event) return;
+        const EventFeatures features = Describe(bytes_, *event, restore);
+        Relax(index, {node.cost + extra + costs::kResume + music.model->Cost(features, true, false),
+                      0, 0, event->end, restore, false, false, next,
+                      next != node.next ? StepKind::NextTrack : StepKind::Restored, restore});
     }
 
     void Expand(std::uint32_t index, std::size_t p) {
         processed_ = p;
         const Node node = At(index);
         // Runs of zero bytes, what a wiped sector leaves, are never events.
-        if (!ZeroRunAt(p)) {
-            TryEvents(index, node, p, node.next, 0.0);
-            if (node.gap && !node.next && p >= nextFrom_) TryEvents(index, node, p, true, costs::kNextTrack);
-        }
+        if (!ZeroRunAt(p)) TryEvent(index, node, p, node.next, 0.0);
         const bool repeated = p > 0 && bytes_[p] == bytes_[p - 1];
         const double damage = (node.gap ? 0.0 : costs::kGapOpen) +
                               (repeated ? costs::kRepeatedByte : costs::kDamagedByte);
         Relax(index, {node.cost + damage, 0, 0, p + 1, node.status, true, node.afterOther,
-                      StepKind::Damage, 0, node.next});
+                      node.next, StepKind::Damage, 0});
+    }
+
+    // The resumes at p after damage: under a restored status, and into the
+    // next track. Where they lead does not depend on the reading they
+    // continue, only what they cost: each is tried from the cheapest
+    // reading that may take it.
+    void Resume(const Row& row, std::size_t p) {
+        if (ZeroRunAt(p)) return;
+        const bool dataFirst = DataFirst(p);
+        if (dataFirst) {
+            for (const bool next : {false, true}) {
+                // The cheapest reading in damage, and the cheapest of another
+                // status: a status is not restored where it still runs.
+                std::uint32_t best = kNone;
+                std::uint32_t other = kNone;
+                for (std::uint32_t i = 0; i < row.count; ++i) {
+                    const std::uint32_t index = row.nodes[i];
+                    const Node& node = At(index);
+                    if (!node.gap || node.next != next) continue;
+                    if (best == kNone || node.cost < At(best).cost) {
+                        if (best != kNone && At(best).status != node.status) other = best;
+                        best = index;
+                    } else if (node.status != At(best).status &&
+                               (other == kNone || node.cost < At(other).cost)) {
+                        other = index;
+                    }
+                }
+                if (best == kNone) continue;
+                if (other != kNone && At(other).status == At(best).status) other = kNone;
+                for (const std::uint8_t restore : (next ? next_ : own_).restorable) {
+                    const std::uint32_t from = At(best).status != restore ? best : other;
+                    if (from != kNone) TryRestored(from, At(from), p, next, 0.0, restore);
+                }
+            }
+        }
+        if (p < nextFrom_) return;
+        std::uint32_t best = kNone;
+        for (std::uint32_t i = 0; i < row.count; ++i) {
+            const Node& node = At(row.nodes[i]);
+            if (node.gap && !node.next && (best == kNone || node.cost < At(best).cost)) {
+                best = row.nodes[i];
+            }
+        }
+        if (best == kNone) return;
+        const Node node = At(best);
+        TryEvent(best, node, p, true, costs::kNextTrack);
+        if (!dataFirst) return;
+        for (const std::uint8_t restore : next_.restorable) {
+            TryRestored(best, node, p, true, costs::kNextTrack, restore);
+        }
     }
 
     // Every reading still open, the finished one too.
     template <typename Visit>
     void ForEachOpen(std::size_t p, Visit visit) {
-        for (std::size_t q = p + 1; q < p + kRing; ++q) {
-            Row& row = ring_[q % kRing];
+        for (std::size_t q = p + 1; q < p + ring_.size(); ++q) {
+            Row& row = ring_[q & ringMask_];
             if (row.at != q) continue;
             for (std::uint32_t i = 0; i < row.count; ++i) {
                 if (At(row.nodes[i]).cost != kDead) visit(row.nodes[i]);
@@ -292,17 +366,25 @@ class Decoder {
 
     // Hands on the steps every open reading shares; when none can be told
     // apart for too long, keeps only those that go back to the cheapest.
+    // Every walk back stops at a reading an earlier walk went through, so a
+    // decision costs the readings made since the last one, not their paths'
+    // lengths once for every open reading.
     void Decide(std::size_t p) {
         std::uint32_t reference = kNone;
         ForEachOpen(p, [&](std::uint32_t index) {
             if (reference == kNone || At(index).cost < At(reference).cost) reference = index;
         });
         if (reference == kNone) return;
-        Mark(reference);
+        const std::uint32_t chain = Mark(reference);
+        const std::uint32_t seen = NewEpoch();
         std::uint32_t shared = reference;
         ForEachOpen(p, [&](std::uint32_t index) {
             std::uint32_t n = index;
-            while (At(n).mark != epoch_) n = At(n).back;
+            while (At(n).mark != chain && At(n).mark != seen) {
+                At(n).mark = seen;
+                n = At(n).back;
+            }
+            if (At(n).mark == seen) return;  // its meeting place is counted already
             if (At(n).at < At(shared).at || (At(n).at == At(shared).at && n < shared)) shared = n;
         });
         if (shared == root_ && p - rootAt_ > costs::kDecideWithin) {
@@ -312,22 +394,40 @@ class Decoder {
             while (At(shared).back != kNone && At(shared).at > p - costs::kDecideWithin / 2) {
                 shared = At(shared).back;
             }
-            Mark(shared);
-            const std::size_t keepAt = At(shared).at;
-            ForEachOpen(p, [&](std::uint32_t index) {
-                std::uint32_t n = index;
-                while (At(n).mark != epoch_ && At(n).at > keepAt) n = At(n).back;
-                if (n != shared) At(index).cost = kDead;
-            });
-            if (ended_ != kNone && At(ended_).cost == kDead) ended_ = final_ = kNone;
+            DropAllBut(shared, p);
         }
         Commit(shared);
+        Collect(p);
     }
 
+    // Drops every open reading that does not go through `keep`.
+    void DropAllBut(std::uint32_t keep, std::size_t p) {
+        const std::uint32_t chain = Mark(keep);
+        const std::uint32_t through = NewEpoch();
+        const std::uint32_t apart = NewEpoch();
+        const std::size_t keepAt = At(keep).at;
+        ForEachOpen(p, [&](std::uint32_t index) {
+            walk_.clear();
+            std::uint32_t n = index;
+            while (At(n).mark != chain && At(n).mark != through && At(n).mark != apart &&
+                   At(n).at > keepAt) {
+                walk_.push_back(n);
+                n = At(n).back;
+            }
+            const bool kept = At(n).mark == through || n == keep;
+            for (const std::uint32_t m : walk_) At(m).mark = kept ? through : apart;
+            if (!kept) At(index).cost = kDead;
+        });
+        if (ended_ != kNone && At(ended_).cost == kDead) ended_ = final_ = kNone;
+    }
+
+    std::uint32_t NewEpoch() { return ++epoch_; }
+
     // Marks the reading and every reading it continues.
-    void Mark(std::uint32_t index) {
-        ++epoch_;
-        for (std::uint32_t n = index; n != kNone; n = At(n).back) At(n).mark = epoch_;
+    std::uint32_t Mark(std::uint32_t index) {
+        const std::uint32_t epoch = NewEpoch();
+        for (std::uint32_t n = index; n != kNone; n = At(n).back) At(n).mark = epoch;
+        return epoch;
     }
 
     // Hands on the steps from the last decision up to `to`, and forgets what
@@ -338,7 +438,6 @@ class Decoder {
         root_ = to;
         rootAt_ = At(to).at;
         At(root_).back = kNone;
-        Compact();
     }
 
     void Emit(std::uint32_t to) {
@@ -352,25 +451,42 @@ class Decoder {
         }
     }
 
-    // Readings are made after those they continue, so all made before the
-    // last decision's are gone: they are dropped, and the rest renumbered.
-    void Compact() {
-        const std::uint32_t drop = root_;
-        if (drop < nodes_.size() / 2 || nodes_.size() < 65536) return;
-        nodes_.erase(nodes_.begin(), nodes_.begin() + drop);
-        auto renumber = [drop](std::uint32_t& index) {
-            if (index != kNone) index = index >= drop ? index - drop : kNone;
+    // Readings are made after those they continue: those no open reading
+    // goes back to are dropped, and the rest renumbered in their order. Done
+    // once the pool has doubled since the last time, it costs a constant a
+    // reading made, and the pool stays within twice what is still open.
+    void Collect(std::size_t p) {
+        if (nodes_.size() < collectAt_) return;
+        const std::uint32_t live = NewEpoch();
+        auto keep = [&](std::uint32_t index) {
+            for (std::uint32_t n = index; n != kNone && At(n).mark != live; n = At(n).back) {
+                At(n).mark = live;
+            }
         };
-        for (Node& node : nodes_) renumber(node.back);
-        // Readings dropped as undecided may be older: they go.
+        keep(root_);
+        ForEachOpen(p, keep);
+        if (final_ != kNone) keep(final_);
+        remap_.assign(nodes_.size(), kNone);
+        std::uint32_t kept = 0;
+        for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+            if (nodes_[i].mark != live) continue;
+            remap_[i] = kept;
+            nodes_[kept] = nodes_[i];
+            if (nodes_[kept].back != kNone) nodes_[kept].back = remap_[nodes_[kept].back];
+            ++kept;
+        }
+        nodes_.resize(kept);
+        auto renumber = [this](std::uint32_t& index) {
+            if (index != kNone) index = remap_[index];
+        };
         for (Row& row : ring_) {
-            std::uint32_t kept = 0;
+            std::uint32_t open = 0;
             for (std::uint32_t i = 0; i < row.count; ++i) {
                 renumber(row.nodes[i]);
-                if (row.nodes[i] != kNone) row.nodes[kept++] = row.nodes[i];
+                if (row.nodes[i] != kNone) row.nodes[open++] = row.nodes[i];
             }
-            pending_ -= row.count - kept;
-            row.count = kept;
+            pending_ -= row.count - open;
+            row.count = open;
         }
         for (auto it = far_.begin(); it != far_.end();) {
             renumber(it->second);
@@ -384,6 +500,7 @@ class Decoder {
         renumber(root_);
         renumber(ended_);
         renumber(final_);
+        collectAt_ = std::max(kCollectFrom, 2 * nodes_.size());
     }
 
     std::span<const std::uint8_t> bytes_;
@@ -393,9 +510,13 @@ class Decoder {
     std::size_t nextFrom_;
     StepSink& sink_;
     std::vector<Row> ring_;
+    std::size_t ringMask_ = 0;
     std::multimap<std::size_t, std::uint32_t> far_;
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> path_;
+    std::vector<std::uint32_t> walk_;
+    std::vector<std::uint32_t> remap_;
+    std::size_t collectAt_ = kCollectFrom;
     std::uint32_t root_ = kNone;
     std::size_t rootAt_ = 0;
     std::size_t processed_ = 0;

@@ -92,6 +92,30 @@ run_fuzz() {
     [ "$engine" -eq 0 ] && [ "$walk" -eq 0 ]
 }
 
+# The speed of a fuzz target on one worker: one process runs a fixed corpus,
+# the kept inputs and the seeds, once, each cut to MAX_LEN as a fuzzing run
+# cuts them, and the executions a second by the clock (start-up included)
+# are logged.
+fuzz_speed() {
+    local name=$1 maxLen=$2
+    local corpus="$BUILD_FUZZ/speed-corpus" seed
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    cp "$FUZZ_REGRESSIONS"/* "$corpus"/
+    # The kept inputs hold older seeds of the same names.
+    for seed in "$BUILD_FUZZ"/seeds/*; do cp "$seed" "$corpus/generated-$(basename "$seed")"; done
+    mkdir -p "$BUILD_FUZZ/findings"
+    local start end runs
+    start=$(date +%s.%N)
+    (cd "$BUILD_FUZZ/findings" && "$BUILD_FUZZ/tests/fuzz/$name" -runs=0 -seed=1 -max_len="$maxLen" \
+        -rss_limit_mb=2048 "$corpus" 2>"$BUILD_FUZZ/$name-speed.log")
+    end=$(date +%s.%N)
+    runs=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$BUILD_FUZZ/$name-speed.log" | awk '{print substr($1, 2)}')
+    log "$(awk -v s="$start" -v e="$end" -v n="$runs" -v name="$name" -v len="$maxLen" 'BEGIN {
+        printf "%s at -max_len=%d, one worker: %d executions in %.1f s, %.1f a second",
+            name, len, n, e - s, n / (e - s) }')"
+}
+
 # Replays the slow inputs kept in tests/fuzz/slow, invariants and all, and
 # logs the slowest: an input that now takes longer than
 # SEQWRIGHT_FUZZ_TIMEOUT (default 60 s) fails.

@@ -97,9 +97,10 @@ TEST_F(InputPathsTest, OutputsOfAnEarlierInputAreNeverReplaced) {
         SCOPED_TRACE(std::string(c.first) + " " + c.second);
         test::TempFolder batch;
         const std::string first = batch.Write(c.first, a);
-        // Where case names no other file, "bank.MFB" is "bank.mfb" again.
-        const std::string second =
-            batch.Exists(c.second) ? batch.PathOf(c.second) : batch.Write(c.second, b);
+        // Where case names no other file, "bank.MFB" is "bank.mfb" again:
+        // the same file twice (below).
+        if (batch.Exists(c.second)) continue;
+        const std::string second = batch.Write(c.second, b);
         const CliRun run = RunCliWith({first, second});
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(test::ReadBytes(batch.PathOf("smf_2.mid")), test::Sequence(3, 2));
@@ -119,6 +120,75 @@ TEST_F(InputPathsTest, OutputsOfAnEarlierInputAreNeverReplaced) {
                   c.status == 1 ? Cat({test::Sequence(17, 3), test::Trailer()})
                                 : Cat({test::Sequence(17, 1), test::Trailer()}));
     }
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The same file given again, under any name, is repaired again as if alone:
+// its outputs replace those of its own earlier repair, never another
+// input's, and its status is that of its repair.
+TEST_F(InputPathsTest, TheSameFileGivenAgainIsRepairedAgainAsIfAlone) {
+    const Bytes a = Cat({test::Sequence(17, 1), test::Sequence(3, 2), test::Trailer()});
+    const Bytes aKept = Cat({test::Sequence(17, 1), test::Trailer()});
+    const Bytes b = Cat({test::Sequence(17, 3), test::Sequence(5, 4), test::Trailer()});
+
+    // Twice by the same name, and a sound file twice: every line of the
+    // repair alone, again.
+    for (const Bytes& image : {a, good}) {
+        test::TempFolder batch;
+        const std::string input = batch.Write("a.mfb", image);
+        const CliRun alone = RunCliWith({input});
+        const CliRun twice = RunCliWith({input, input});
+        EXPECT_EQ(twice.status, alone.status) << twice.err;
+        EXPECT_EQ(twice.out, alone.out + alone.out);
+        EXPECT_EQ(twice.err, "");
+        EXPECT_EQ(test::ReadBytes(batch.PathOf("a FIXED.mfb")), image == a ? aKept : image);
+    }
+    {
+        // By a second name in the same folder (a hard link): its own FIXED
+        // file, and the sequence file of the first name replaced.
+        test::TempFolder batch;
+        const std::string input = batch.Write("a.mfb", a);
+        const std::string link = batch.PathOf("link.mfb");
+        std::filesystem::create_hard_link(test::FromUtf8(input), test::FromUtf8(link));
+        const CliRun run = RunCliWith({"--json", input, link});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(Count(run.out, "\"exit_status\":1"), 2u) << run.out;
+        EXPECT_FALSE(Has(run.out, "was not saved")) << run.out;
+        EXPECT_EQ(test::ReadBytes(batch.PathOf("a FIXED.mfb")), aKept);
+        EXPECT_EQ(test::ReadBytes(batch.PathOf("link FIXED.mfb")), aKept);
+        EXPECT_EQ(test::ReadBytes(batch.PathOf("smf_2.mid")), test::Sequence(3, 2));
+    }
+    {
+        // After another input: what that one wrote stays its own, each time.
+        test::TempFolder batch;
+        const std::string first = batch.Write("b.mfb", b);
+        const std::string input = batch.Write("a.mfb", a);
+        const CliRun run = RunCliWith({first, input, input});
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string skipped = "Sequence 2 was not saved as \"" + batch.PathOf("smf_2.mid") +
+                                    "\": that file is an output this command wrote for \"" + first +
+                                    "\", which it does not replace.\n";
+        EXPECT_EQ(Count(run.out, skipped + "Error found in chunk 2; only 3 tracks."), 2u)
+            << run.out;
+        EXPECT_EQ(test::ReadBytes(batch.PathOf("smf_2.mid")), test::Sequence(5, 4));
+        EXPECT_EQ(test::ReadBytes(batch.PathOf("a FIXED.mfb")), aKept);
+    }
+#ifdef _WIN32
+    {
+        // Where case names no other file, another spelling is the same file.
+        test::TempFolder batch;
+        const std::string input = batch.Write("bank.mfb", a);
+        const CliRun run = RunCliWith({input, batch.PathOf("bank.MFB")});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(test::ReadBytes(batch.PathOf("bank FIXED.mfb")), aKept);
+    }
+#endif
 }
 
 // Worked on by the absolute path, shown as given: the folder part as typed

@@ -2,6 +2,7 @@
 // built here, its summary, its exit status, and a repaired file that a
 // strict reader reads with the events that survive; files that are not MIDI.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -258,6 +259,11 @@ TEST_F(MidiRepairTest, AnInputIsNeverReplacedByARepairedFile) {
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(Has(run.err, "is another input file; it was not written.")) << run.err;
     EXPECT_EQ(test::ReadBytes(other), song);
+    // The same file given twice is repaired twice, as if alone.
+    std::filesystem::remove(test::FromUtf8(other));
+    const test::CliRun twice = test::RunCliWith({input, input});
+    EXPECT_EQ(twice.status, 1) << twice.err;
+    EXPECT_EQ(twice.err, "");
 }
 
 }  // namespace

@@ -135,6 +135,18 @@ TEST(PlayableLine, SaysWhatTheCopyHolds) {
                             "or sysex event given its status byte."});
     }
     {
+        // Past eight places of damage, a track is told in sums.
+        SalvageAccount a;
+        a.tracks = tracks(1);
+        for (int g = 0; g < 9; ++g)
+            a.tracks[0].gaps.push_back(
+                {1000 + 100 * g, 4, 10, g == 3 ? std::uint8_t{0x90} : std::uint8_t{0}});
+        cases.push_back({a,
+                         "1 track; track 1: 9 places of damage left out, 36 bytes in all from "
+                         "offset 1000 to 1803, 90 events resumed (after 1 of them as notes on a "
+                         "restored status), time not restored."});
+    }
+    {
         SalvageAccount a;
         a.tracks = tracks(17);
         a.headerIdRecovered = true;

@@ -141,6 +141,34 @@ TEST_F(FaultTest, CopyRefusedOrCutShortStillGivesTheWholeFixedFile) {
     }
 }
 
+// Large runs too: the FIXED file's run put in several pieces, and a sequence
+// file of 1 MiB or more (here the tracks before the first header) copied as
+// the FIXED file is; a short sequence file is written from the image.
+TEST_F(FaultTest, LargeRunsAreCopiedPieceByPieceAndWholeWhateverTheCopyRefuses) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    const Bytes headerless = test::Track(kMiB, 5);
+    Bytes large = test::Header();
+    for (std::uint8_t t = 0; t < 17; ++t) large = Cat({large, test::Track(kMiB / 2, t)});
+    const Bytes big =
+        Cat({headerless, large, test::Sequence(3, 2), test::Sequence(17, 3), test::Trailer()});
+    const Bytes fixed = Cat({large, test::Sequence(17, 3), test::Trailer()});
+    const std::uint64_t runs = headerless.size() + fixed.size();
+    for (const std::uint64_t copyLeft : {std::uint64_t{0}, std::uint64_t{kMiB / 2},
+                                         std::uint64_t{5 * kMiB}, std::uint64_t{100 * kMiB}}) {
+        SCOPED_TRACE("the copy may take " + std::to_string(copyLeft) + " bytes");
+        memfs::Reset();
+        memfs::Put(kInput, big);
+        memfs::TheVolume().copyLeft = copyLeft;
+        const RepairResult result = RepairFile(kInput, display);
+        ASSERT_TRUE(result.ok) << result.error.text;
+        EXPECT_EQ(memfs::Find(kFixed)->bytes, fixed);
+        EXPECT_EQ(memfs::Find(InFolder("smf_0.mid"))->bytes, headerless);
+        EXPECT_EQ(memfs::Find(InFolder("smf_2.mid"))->bytes, test::Sequence(3, 2));
+        EXPECT_EQ(memfs::TheVolume().copied, std::min(copyLeft, runs));
+        EXPECT_EQ(memfs::Find(kInput)->bytes, big);
+    }
+}
+
 TEST_F(FaultTest, NothingCanBeWrittenLeavesOnlyTheInput) {
     memfs::TheVolume().spaceLeft = 0;  // nothing can be written anywhere
     const RepairResult result = RepairFile(kInput, display);

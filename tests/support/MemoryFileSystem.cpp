@@ -168,6 +168,8 @@ bool WritableFile::WriteAt(std::int64_t offset, const std::uint8_t* data, std::s
     return true;
 }
 
+void WritableFile::StartWriting(std::int64_t, std::size_t) {}
+
 bool WritableFile::Sync(Failure& failure) {
     if (Listed(TheVolume().failSyncOf, memfs::FinalPathOf(path_))) {
         failure = {Failure::Kind::System, 5, "Input/output error"};
