@@ -6,7 +6,10 @@
 #include "AbsolutePath.h"
 #include "CliArguments.h"
 #include "DamageReport.h"
+#include "FolderWalk.h"
 #include "JsonReport.h"
+#include "MidiLines.h"
+#include "MidiRun.h"
 #include "ObserverList.h"
 #include "PlayableLines.h"
 #include "RepairRun.h"
@@ -77,9 +80,52 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return RepairFiles(options, out, err, progressToTerminal);
 }
 
+namespace {
+
+// How the files of a run came out, for the totals of a --recursive run.
+struct Tally {
+    int wellFormed = 0;
+    int repaired = 0;
+    int failed = 0;
+};
+
+// The inputs: each FILE as given, and with --recursive the files under each
+// one that is a folder.
+std::vector<std::string> InputsOf(const CliOptions& options, std::ostream& err, Tally& tally) {
+    if (!options.recursive) return options.files;
+    std::vector<std::string> inputs;
+    for (const std::string& file : options.files) {
+        if (!IsFolder(file)) {
+            inputs.push_back(file);
+            continue;
+        }
+        FolderFiles found = FilesUnder(file);
+        for (const std::string& problem : found.problems) {
+            err << "seqwright-cli: " << problem << '\n' << std::flush;
+            ++tally.failed;
+        }
+        inputs.insert(inputs.end(), found.files.begin(), found.files.end());
+    }
+    return inputs;
+}
+
+void WriteTotals(std::ostream& out, const Tally& tally, bool json) {
+    if (json) {
+        out << "{\"kind\":\"totals\",\"well_formed\":" << tally.wellFormed
+            << ",\"repaired\":" << tally.repaired << ",\"failed\":" << tally.failed << "}\n";
+    } else {
+        out << "Totals: " << tally.wellFormed << " well formed, " << tally.repaired
+            << " repaired, " << tally.failed << " failed.\n";
+    }
+    out << std::flush;
+}
+
+}  // namespace
+
 int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
                 bool progressToTerminal) {
-    const std::vector<std::string>& files = options.files;
+    Tally tally;
+    const std::vector<std::string> files = InputsOf(options, err, tally);
     const bool create1Seq = options.create1Seq;
 
     // Every input is protected from the outputs of every repair of the
@@ -88,9 +134,27 @@ int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
     for (const auto& file : files) inputs.push_back(AbsolutePath(file));
     RepairBatch batch(inputs);
 
-    int status = kAllKept;
+    int status = tally.failed > 0 ? kFailed : kAllKept;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
+        const DiskInput input{inputs[i], TypedFolder(file, inputs[i]), file};
+        if (midifile::IsMidiFileName(file)) {
+            const midifile::MidiRunResult result = batch.RepairMidi(input);
+            const int fileStatus = MidiExitStatus(result);
+            status = std::max(status, fileStatus);
+            ++(fileStatus == kFailed ? tally.failed
+               : fileStatus == kAllKept ? tally.wellFormed : tally.repaired);
+            if (options.json) out << MidiJsonLine(file, result) << '\n' << std::flush;
+            if (!result.ok) {
+                err << "seqwright-cli: " << result.error.text << '\n' << std::flush;
+                continue;
+            }
+            if (options.json) continue;
+            WriteMidiSummary(out, file, result);
+            if (options.report) WriteMidiReport(out, file, result);
+            out << std::flush;
+            continue;
+        }
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
         RepairOptions repair;
         repair.playableCopies = options.playable;
@@ -104,10 +168,10 @@ int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
         std::vector<std::string> notices;
         if (options.json) display.CollectNotices(notices);
         // Worked on by absolute paths, shown as the user wrote them.
-        const RepairResult result =
-            batch.Repair({inputs[i], TypedFolder(file, inputs[i]), file}, display, repair);
+        const RepairResult result = batch.Repair(input, display, repair);
         const int fileStatus = ExitStatusOf(result);
         status = std::max(status, fileStatus);
+        ++(result.ok ? tally.repaired : tally.failed);
         if (options.json) {
             // Nothing but the JSON lines on standard output.
             out << JsonLine({file, result, fileStatus, notices, damage.Findings()}) << '\n'
@@ -121,6 +185,7 @@ int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
         out << std::flush;
         if (options.report) WriteTextReport(out, file, damage.Findings());
     }
+    if (options.recursive) WriteTotals(out, tally, options.json);
     return status;
 }
 

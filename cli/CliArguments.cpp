@@ -15,12 +15,14 @@ constexpr const char* kDescription =
     "Repairs ASR-X All Sequence files (.mfb). For each FILE it writes\n"
     "\"<name> FIXED.mfb\" beside it, holding every sequence with exactly 17\n"
     "tracks, and saves every other sequence as smf_<number>.mid in the same folder.\n"
+    "A FILE named .mid, .midi, .kar, .smf or .rmi is repaired as a MIDI file:\n"
+    "\"<name> repaired.mid\" beside it, unless it is well formed already.\n"
     "The input file is only read.\n";
 
 constexpr const char* kFooter =
-    "Exit status: 0 all sequences kept; 1 a sequence was dropped or no trailer\n"
-    "chunk was found; 2 a file could not be repaired, an output could not be\n"
-    "written or the usage is wrong.";
+    "Exit status: 0 all sequences kept (a MIDI file well formed); 1 a sequence\n"
+    "was dropped or no trailer chunk was found (a MIDI file repaired); 2 a file\n"
+    "could not be repaired, an output could not be written or the usage is wrong.";
 
 constexpr const char* kUsage = "Usage: seqwright-cli [OPTIONS] FILE...\n";
 
@@ -68,7 +70,10 @@ std::optional<int> ParseArguments(const std::vector<std::string>& args, CliOptio
     auto* json = app.add_flag("--json", options.json,
                               "instead of the text, write one JSON object per file and line");
     json->excludes(report);
-    app.add_option("FILE", options.files, "the .mfb files to repair")->required();
+    app.add_flag("-r,--recursive", options.recursive,
+                 "repair every .mfb and MIDI file under each FILE that is a folder,\n"
+                 "in name order, and end with a line of totals");
+    app.add_option("FILE", options.files, "the .mfb and MIDI files to repair")->required();
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -14,6 +14,7 @@ struct CliOptions {
     bool playable = false;
     bool report = false;
     bool json = false;
+    bool recursive = false;  // a FILE that is a folder is walked
     std::vector<std::string> files;
     // What the parse printed on standard output in place of any repair
     // ("the help", "the version"); null when it printed nothing.

@@ -169,6 +169,7 @@ std::string JsonLine(const FileOutcome& outcome) {
 
     Json line;
     line["input"] = Text(outcome.input);
+    line["kind"] = "all_sequence";
     // A failed run leaves no FIXED file (it is removed), so none is named.
     line["fixed"] = result.ok ? Text(result.fixedPath) : Json(nullptr);
     line["ok"] = result.ok;

@@ -40,6 +40,14 @@ RepairResult RepairBatch::Repair(const DiskInput& input, RunDisplay& display,
         failed.error = ReadError(names.input, load);
         return failed;
     }
+    const ProtectedFiles protect = ProtectionFor(identity);
+    DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
+    const RepairResult result = RepairImage(loaded.Bytes(), names, outputs, display, options);
+    Remember(outputs, input, identity);
+    return result;
+}
+
+ProtectedFiles RepairBatch::ProtectionFor(const fs::FileIdentity& identity) {
     std::vector<fs::FileIdentity> others;
     for (Input& other : inputs_) {
         if (!other.identity.known) other.identity = fs::IdentityOfFile(other.path);
@@ -49,12 +57,34 @@ RepairResult RepairBatch::Repair(const DiskInput& input, RunDisplay& display,
     for (const EarlierOutput& output : written_) {
         if (!output.inputFile.SameAs(identity)) earlier.push_back(output);
     }
-    const ProtectedFiles protect(identity, std::move(others), std::move(earlier));
-    DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
-    const RepairResult result = RepairImage(loaded.Bytes(), names, outputs, display, options);
+    return ProtectedFiles(identity, std::move(others), std::move(earlier));
+}
+
+void RepairBatch::Remember(const DiskOutputs& outputs, const DiskInput& input,
+                           const fs::FileIdentity& identity) {
     // No later repair of the batch may replace what this one left.
     const std::string& owner = input.named.empty() ? input.path : input.named;
     for (const auto& file : outputs.Committed()) written_.push_back({file, owner, identity});
+}
+
+midifile::MidiRunResult RepairBatch::RepairMidi(const DiskInput& input) {
+    const std::string folder = MFB::FolderPart(input.path);
+    const std::string shownFolder = input.shownFolder.value_or(folder);
+    const std::string name = MFB::FileNamePart(input.path);
+    const InputNames names{shownFolder + name, shownFolder, {}};
+
+    fs::InputImage loaded;
+    fs::FileIdentity identity;
+    const fs::Failure load = fs::LoadWholeFile(input.path, kLargestInput, loaded, identity);
+    if (load.Failed()) {
+        midifile::MidiRunResult failed;
+        failed.error = ReadError(names.input, load);
+        return failed;
+    }
+    const ProtectedFiles protect = ProtectionFor(identity);
+    DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
+    midifile::MidiRunResult result = midifile::RepairMidiImage(loaded.Bytes(), names, outputs);
+    Remember(outputs, input, identity);
     return result;
 }
 

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "MidiRun.h"
 #include "ProtectedFiles.h"
 #include "RepairImage.h"
 
 namespace seqwright {
+
+class DiskOutputs;
 
 // An input file, and how the repair shows it and its outputs.
 struct DiskInput {
@@ -43,6 +46,9 @@ class RepairBatch {
     // walk touches no file; a failure during it stops the walk and removes
     // the incomplete FIXED file.
     RepairResult Repair(const DiskInput& input, RunDisplay& display, const RepairOptions& options);
+    // The same for a MIDI file: its repaired files beside it, through the
+    // same outputs and under the same protection.
+    midifile::MidiRunResult RepairMidi(const DiskInput& input);
 
     // Every file the repairs so far left in place, in order.
     const std::vector<EarlierOutput>& Written() const { return written_; }
@@ -52,6 +58,11 @@ class RepairBatch {
         std::string path;
         fs::FileIdentity identity;
     };
+    // What no output of the repair of that input may replace.
+    ProtectedFiles ProtectionFor(const fs::FileIdentity& identity);
+    // The outputs it left, for the later repairs.
+    void Remember(const DiskOutputs& outputs, const DiskInput& input, const fs::FileIdentity& identity);
+
     std::vector<Input> inputs_;
     std::vector<EarlierOutput> written_;
 };

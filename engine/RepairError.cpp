@@ -20,6 +20,10 @@ std::string_view ErrorCodeWord(ErrorCode code) {
             return "output_is_input";
         case ErrorCode::EarlierOutput:
             return "earlier_output";
+        case ErrorCode::NotMidi:
+            return "not_midi";
+        case ErrorCode::NotRepairable:
+            return "not_repairable";
     }
     return "unknown";
 }

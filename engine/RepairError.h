@@ -17,6 +17,8 @@ enum class ErrorCode {
     OutputFailed,     // an output could not be created, written or saved
     OutputIsInput,    // an output's name is an input file, never written
     EarlierOutput,    // an output's name is an output of an earlier input of the batch
+    NotMidi,          // a file given as a MIDI file holds no MIDI chunk
+    NotRepairable,    // a MIDI file with no track that could be read
 };
 
 struct RepairError {

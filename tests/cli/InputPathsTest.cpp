@@ -70,7 +70,8 @@ TEST_F(InputPathsTest, NoInputIsReplacedByTheOutputOfAnother) {
                                      "will be deleted from FIXED file.\n"))
             << run.out;
         EXPECT_EQ(test::ReadBytes(named), good);
-        EXPECT_EQ(test::ReadBytes(folder.PathOf("smf_2 FIXED.mfb")), good);
+        // Named as a MIDI file, it is repaired as one: never as an All Sequence file.
+        EXPECT_FALSE(std::filesystem::exists(folder.PathOf("smf_2 FIXED.mfb")));
         EXPECT_EQ(test::ReadBytes(folder.PathOf("a FIXED.mfb")),
                   Cat({test::Sequence(17, 1), test::Sequence(17, 3), test::Trailer()}));
     }

@@ -89,8 +89,7 @@ TEST_F(ReportTest, TextReportOfAnEndWithoutTrailer) {
         std::string report;  // with FILE for the input's folder
     };
     const Case cases[] = {
-        // Named like its own sequence file, which is therefore not written.
-        {"smf_1.mid",
+        {"scan.mfb",
          Cat({s1, test::ChunkWithLength("MTrk", 2, test::Filler(30))}),
          {},
          " (427 bytes):\n"
@@ -98,7 +97,7 @@ TEST_F(ReportTest, TextReportOfAnEndWithoutTrailer) {
          "from 390 (0x186) found no further id: the walk ended there, 28 bytes to the end of the "
          "file stepped over.\n"
          "  Sequence 1 at 0 (0x0), 427 bytes, 18 tracks (its header claims 17), no trailer chunk "
-         "follows: dropped, not saved as \"FOLDERsmf_1.mid\": it is the input file itself.\n"
+         "follows: dropped, saved as \"FOLDERsmf_1.mid\".\n"
          "  No trailer chunk.\n"
          "  Totals: 0 sequences kept, 1 dropped; 1 place of damage; 28 bytes stepped over.\n"},
         {"cut.mfb",
@@ -501,15 +500,17 @@ TEST_F(ReportTest, DroppedCountAndTotalsAgreeWhenTheLastSequenceFileFails) {
 
 TEST_F(ReportTest, JsonListsSkippedFilesWithTheirReason) {
     const std::string input =
-        folder.Write("smf_1.mid", Cat({test::Sequence(16, 1), s3, test::Trailer()}));
-    const auto lines = JsonLines(RunCliWith({"--json", input}).out);
-    ASSERT_EQ(lines.size(), 1u);
+        folder.Write("bank.mfb", Cat({test::Sequence(16, 1), s3, test::Trailer()}));
+    // Another input stands at the name of its sequence file.
+    const std::string other = folder.Write("smf_1.mid", s3);
+    const auto lines = JsonLines(RunCliWith({"--json", input, other}).out);
+    ASSERT_EQ(lines.size(), 2u);
     const json& first = lines[0]["sequences"][0];
     EXPECT_EQ(first["kept"], false);
     EXPECT_EQ(first["files"], json::array());
     EXPECT_EQ(first["skipped"],
-              json::array({{{"path", input}, {"reason", "it is the input file itself"}}}));
-    EXPECT_EQ(test::ReadBytes(input), Cat({test::Sequence(16, 1), s3, test::Trailer()}));
+              json::array({{{"path", other}, {"reason", "it is another input file"}}}));
+    EXPECT_EQ(test::ReadBytes(other), s3);
 }
 
 // A file of 61 sequences with four kinds of damage put into it by hand: one

@@ -132,16 +132,17 @@ describe('the web engine writes what seqwright-cli writes', () => {
     }
 
     // Names as a user's files have them (letters beyond ASCII, blanks, a
-    // name the FIXED name keeps whole, the name of the file its dropped
-    // sequence 2 would be saved as), and a file that cannot be repaired.
+    // name the FIXED name keeps whole, names like the files its dropped
+    // sequence 2 would be saved as; a name ending in .mid is a MIDI file's
+    // to the command line), and a file that cannot be repaired.
     test("names of any letters, an output's name, and an empty file", async () => {
         const sample = new Uint8Array(readFileSync(join(REGRESSIONS, '0a79e8b1c4f3ad1d538752c64d39b1dfc409f9a5')));
         const cases = [
             ['Ñandú 日本.mfb', sample],
             ['two  blanks .MFB', sample],
             ['song', sample],
-            ['smf_2.mid', sample],
-            ['smf_1 playable.mid', sample],
+            ['smf_2.mfb', sample],
+            ['smf_1 playable.mfb', sample],
             ['empty.mfb', new Uint8Array()],
         ];
         const found = await differencesOfAll(cases, OPTION_SETS[3]);

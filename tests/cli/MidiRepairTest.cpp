@@ -1,0 +1,270 @@
+// MIDI files through the command line: each kind of damage a small file
+// built here, its summary, its exit status, and a repaired file that a
+// strict reader reads with the events that survive; files that are not MIDI.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ChunkBuilder.h"
+#include "CliRun.h"
+#include "MidiBuilder.h"
+#include "StrictMidiReader.h"
+#include "TempFolder.h"
+
+namespace seqwright {
+namespace {
+
+using json = nlohmann::json;
+using test::Bytes;
+using test::Cat;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+const test::MidiSequence& Song() {
+    static const test::MidiSequence song = test::RealSequence(4, 3);
+    return song;
+}
+
+int EventsOf(const test::MidiSequence& song) {
+    int events = 0;
+    for (const auto& track : song.tracks) events += static_cast<int>(track.eventEnds.size());
+    return events;
+}
+
+// The song with one track's data changed (its chunk length following).
+Bytes WithTrack(std::size_t index, const Bytes& data) {
+    test::MidiSequence song = Song();
+    song.tracks[index].data = data;
+    return song.Joined();
+}
+
+// Track 2's data with bytes put in after its event `event`.
+Bytes Inserted(std::size_t event, const Bytes& bytes) {
+    Bytes data = Song().tracks[2].data;
+    const auto at = data.begin() + static_cast<std::ptrdiff_t>(Song().tracks[2].eventEnds[event]);
+    data.insert(at, bytes.begin(), bytes.end());
+    return WithTrack(2, data);
+}
+
+// The offset of track chunk `index` in the joined song.
+std::size_t TrackAt(std::size_t index) {
+    std::size_t at = Song().header.size();
+    for (std::size_t t = 0; t < index; ++t) at += Song().TrackChunk(t).size();
+    return at;
+}
+
+Bytes Spoilt(Bytes bytes, const std::function<void(Bytes&)>& change) {
+    change(bytes);
+    return bytes;
+}
+
+Bytes Riff(const Bytes& midi) {
+    const auto little = [](std::uint32_t value) {
+        return Bytes{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                     static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    };
+    return Cat({{'R', 'I', 'F', 'F'}, little(static_cast<std::uint32_t>(midi.size() + 12)),
+                {'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'}, little(static_cast<std::uint32_t>(midi.size())),
+                midi});
+}
+
+// Every LF byte given a CR before it, as a text-mode transfer does. The
+// division 10 puts an LF into the header.
+Bytes TextModeSent() {
+    test::MidiSequence song = Song();
+    song.header = test::MidiHeader(4, 10);
+    Bytes sent;
+    for (const std::uint8_t byte : song.Joined()) {
+        if (byte == '\n') sent.push_back('\r');
+        sent.push_back(byte);
+    }
+    return sent;
+}
+
+struct Case {
+    const char* name;
+    Bytes bytes;
+    std::string said;   // in the summary
+    int eventsLost;     // of the song's events, at most
+    int outputs = 1;
+    int eventsAdded = 0;  // events put in with the damage
+    bool vendorKept = false;  // the vendor's chunk kept after the tracks
+};
+
+class MidiRepairTest : public ::testing::Test {
+  protected:
+    test::TempFolder folder;
+};
+
+TEST_F(MidiRepairTest, EveryKindOfDamageIsSaidAndRepaired) {
+    const Bytes song = Song().Joined();
+    const Bytes page = {'<', 'h', 't', 'm', 'l', '>', '4', '0', '4', '<', '/', 'h', 't', 'm', 'l', '>'};
+    const Bytes vendor = test::Chunk("XFIH", {1, 2, 3, 4});
+    const std::size_t track2 = TrackAt(2);
+    const Case cases[] = {
+        {"count", Cat({test::MidiHeader(9), Bytes(song.begin() + 14, song.end())}),
+         "the header at 0 counts 9 tracks, the file holds 4: the count corrected", 0},
+        {"long", Spoilt(song, [&](Bytes& b) { b[track2 + 7] += 40; }),
+         "track 3: its chunk at " + std::to_string(track2), 0},
+        {"short", Spoilt(song, [&](Bytes& b) { b[track2 + 7] -= 30; }),
+         "the length corrected", 0},
+        {"before", Cat({page, song}), "16 bytes before the first chunk, kept out", 0},
+        {"between", Cat({Bytes(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(track2)), page,
+                         Bytes(song.begin() + static_cast<std::ptrdiff_t>(track2), song.end())}),
+         "16 bytes between chunks at " + std::to_string(track2) + ", kept out", 0},
+        {"after", Cat({song, page}), "16 bytes after the last chunk at " + std::to_string(song.size()), 0},
+        {"no end", WithTrack(2, Bytes(Song().tracks[2].data.begin(), Song().tracks[2].data.end() - 4)),
+         "track 3 has no End of Track: one added", 0},
+        {"cut", Bytes(song.begin(), song.end() - 40), "the file is cut short at " + std::to_string(song.size() - 40), 20},
+        {"header lost", Spoilt(song, [&](Bytes& b) { std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(track2), 8, 0); }),
+         "track 3, found by its events at " + std::to_string(track2) + " without its chunk header", 0},
+        {"stray", Inserted(10, {0x00, 0xF8, 0x00, 0xFE}),
+         "track 3: 2 system common or real-time bytes, the first at", 0},
+        {"status after meta", Inserted(10, {0x00, 0xFF, 0x01, 0x01, 'a'}),
+         "in running status right after a meta or sysex event", 0, 1, 1},
+        {"above 127", Spoilt(song, [&](Bytes& b) { b[track2 + 8 + Song().tracks[2].eventEnds[10] - 1] = 0x85; }),
+         "track 3: 1 channel message with a data byte above 127", 4},
+        {"rmid", Riff(song), "a RIFF RMID wrapper", 0},
+        {"two headers", Cat({song, song}), "a further header chunk at " + std::to_string(song.size()) +
+                                               ": its sequence written as \"", 0, 2},
+        {"vendor chunk", Cat({Bytes(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(track2)), vendor,
+                              Bytes(song.begin() + static_cast<std::ptrdiff_t>(track2), song.end())}),
+         "a chunk of another kind, \"XFIH\", 12 bytes at " + std::to_string(track2) +
+             ": kept as it stands, after the tracks", 0, 1, 0, true},
+        {"text mode", TextModeSent(), "a CR put before every LF", 0},
+    };
+    const int events = EventsOf(Song());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = folder.Write(std::string(c.name) + ".mid", c.bytes);
+        const test::CliRun run = test::RunCliWith({input});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(Has(run.out, input + " has been repaired as \"" + folder.PathOf(std::string(c.name) + " repaired.mid") + '"')) << run.out;
+        EXPECT_TRUE(Has(run.out, c.said)) << run.out;
+        EXPECT_EQ(test::ReadBytes(input), c.bytes);
+        for (int n = 1; n <= c.outputs; ++n) {
+            const std::string name = std::string(c.name) + " repaired" + (n > 1 ? " " + std::to_string(n) : "") + ".mid";
+            Bytes written = test::ReadBytes(folder.PathOf(name));
+            const Bytes tail = c.vendorKept ? vendor : Bytes{};
+            ASSERT_GE(written.size(), tail.size());
+            const auto tailAt = written.end() - static_cast<std::ptrdiff_t>(tail.size());
+            EXPECT_EQ(Bytes(tailAt, written.end()), tail) << name;
+            written.erase(tailAt, written.end());
+            test::StrictFile read;
+            EXPECT_EQ(test::ReadStrictly(written, &read), "") << name;
+            int kept = 0;
+            for (const auto& track : read.tracks) kept += track.events;
+            EXPECT_GE(kept, events - c.eventsLost) << name;
+            EXPECT_LE(kept, events + c.eventsAdded) << name;
+        }
+        // A file repaired is well formed.
+        const test::CliRun again = test::RunCliWith({folder.PathOf(std::string(c.name) + " repaired.mid")});
+        EXPECT_EQ(again.status, 0) << again.out << again.err;
+    }
+}
+
+TEST_F(MidiRepairTest, AWellFormedFileGetsOneLineAndNoOutput) {
+    const Bytes song = Song().Joined();
+    const Bytes karaoke = Cat({song, test::Chunk("XFKM", {'l', 'a'})});
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
+             {"song.mid", song}, {"SONG.MIDI", song}, {"take.Kar", karaoke}, {"a.smf", song}, {"b.RMI", song}}) {
+        SCOPED_TRACE(name);
+        test::TempFolder alone;
+        const std::string input = alone.Write(name, bytes);
+        const test::CliRun run = test::RunCliWith({"--report", input});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, input + " is well formed: nothing to repair.\n");
+        EXPECT_EQ(alone.Names(), std::vector<std::string>{name});
+    }
+}
+
+TEST_F(MidiRepairTest, FilesThatAreNotMidiSayWhatTheyLookLike) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* looks;
+        const char* word;
+    } cases[] = {
+        {"empty.mid", {}, "it is empty", "empty"},
+        {"song.mid", Cat({{'I', 'D', '3', 3, 0}, Bytes(64, 0)}), "it looks like an MP3 file", "mp3"},
+        {"wave.mid", Cat({{'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E'}, Bytes(40, 1)}),
+         "it looks like a WAVE sound file", "wave"},
+        {"page.mid", {'<', '!', 'D', 'O', 'C', 'T', 'Y', 'P', 'E', ' ', 'h', 't', 'm', 'l', '>'},
+         "it looks like a web page", "web_page"},
+        {"zip.kar", {'P', 'K', 3, 4, 20, 0, 0, 0}, "it looks like a zip archive", "zip"},
+        {"doc.mid", {'%', 'P', 'D', 'F', '-', '1', '.', '4'}, "it looks like a PDF document", "pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder alone;
+        const std::string input = alone.Write(c.name, c.bytes);
+        const test::CliRun run = test::RunCliWith({input});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "seqwright-cli: \"" + input + "\" is not a MIDI file: " + c.looks +
+                               ". Nothing was written.\n");
+        const json line = json::parse(test::RunCliWith({"--json", input}).out);
+        EXPECT_EQ(line["failure_code"], "not_midi");
+        EXPECT_EQ(line["looks_like"], c.word);
+        EXPECT_EQ(line["exit_status"], 2);
+        EXPECT_EQ(alone.Names(), std::vector<std::string>{c.name});
+    }
+}
+
+TEST_F(MidiRepairTest, JsonAndReportTellEveryPlace) {
+    const Bytes song = Song().Joined();
+    const Bytes damaged = Cat({test::MidiHeader(9), Bytes(song.begin() + 14, song.end()), {'x', 'y'}});
+    const std::string input = folder.Write("song.mid", damaged);
+    const std::string mfb = folder.Write("bank.mfb", Cat({test::Sequence(17), test::Trailer()}));
+    const test::CliRun run = test::RunCliWith({"--json", input, mfb});
+    EXPECT_EQ(run.status, 1);
+    const auto end = run.out.find('\n');
+    const json line = json::parse(run.out.substr(0, end));
+    EXPECT_EQ(line["kind"], "midi");
+    EXPECT_EQ(line["ok"], true);
+    EXPECT_EQ(line["exit_status"], 1);
+    EXPECT_EQ(line["well_formed"], false);
+    EXPECT_EQ(line["files"], json::array({folder.PathOf("song repaired.mid")}));
+    ASSERT_EQ(line["damage"].size(), 2u);
+    EXPECT_EQ(line["damage"][0]["kind"], "track_count");
+    EXPECT_EQ(line["damage"][0]["at"], 10);
+    EXPECT_EQ(line["damage"][0]["value"], 9);
+    EXPECT_EQ(line["damage"][0]["count"], 4);
+    EXPECT_EQ(line["damage"][1]["kind"], "bytes_after");
+    EXPECT_EQ(line["damage"][1]["done"], "kept_out");
+    EXPECT_EQ(line["damage"][1]["length"], 2);
+    EXPECT_EQ(line["outputs"][0]["tracks"].size(), 4u);
+    EXPECT_EQ(line["outputs"][0]["header_tracks"], 9);
+    EXPECT_EQ(json::parse(run.out.substr(end + 1))["kind"], "all_sequence");
+
+    const test::CliRun report = test::RunCliWith({"--report", input});
+    EXPECT_TRUE(Has(report.out, "  At 10 (0xA): the header at 0 counts 9 tracks")) << report.out;
+    EXPECT_TRUE(Has(report.out, "    Track 4 at ")) << report.out;
+    EXPECT_TRUE(Has(report.out, "  Totals: 2 places of damage; 1 file written.\n")) << report.out;
+}
+
+TEST_F(MidiRepairTest, AnInputIsNeverReplacedByARepairedFile) {
+    const Bytes song = Song().Joined();
+    const Bytes damaged = Cat({song, {'x'}});
+    const std::string input = folder.Write("song.mid", damaged);
+    const std::string other = folder.Write("song repaired.mid", song);
+    const test::CliRun run = test::RunCliWith({input, other});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Has(run.err, "is another input file; it was not written.")) << run.err;
+    EXPECT_EQ(test::ReadBytes(other), song);
+    // The same file given twice is repaired twice, as if alone.
+    std::filesystem::remove(test::FromUtf8(other));
+    const test::CliRun twice = test::RunCliWith({input, input});
+    EXPECT_EQ(twice.status, 1) << twice.err;
+    EXPECT_EQ(twice.err, "");
+}
+
+}  // namespace
+}  // namespace seqwright
