@@ -83,8 +83,8 @@ class Decoder {
         // for every track decoded is cleared for every one.
         ring_.resize(std::min(kRing, std::bit_ceil(bound_ - start.at + 1)));
         ringMask_ = ring_.size() - 1;
-        root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, false, false,
-                         StepKind::Event, 0});
+        root_ = NewNode({0, kNone, 0, start.at, start.status, start.inDamage, start.afterOther,
+                         false, StepKind::Event, 0});
         rootAt_ = start.at;
         nodes_.reserve(std::min(kReserved, 8 * (bound_ - start.at) + 16));
         for (std::size_t from = start.at;;) {

@@ -45,6 +45,7 @@ struct DecodeStart {
     std::size_t at = 0;
     std::uint8_t status = 0;  // the running status there, 0 for none
     bool inDamage = false;    // the bytes before it were damage already
+    bool afterOther = false;  // a meta or sysex event came since the status
 };
 
 struct Decoded {

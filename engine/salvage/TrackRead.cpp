@@ -185,6 +185,72 @@ bool LengthTooShort(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     return event && event->end > bounds.claimedEnd;
 }
 
+// Where the reading as it stands ended, the decoding begins this far back:
+// damage may read as events for a while before they stop reading. The
+// events before it stand as they read.
+constexpr std::size_t kDecodeBefore = 512;
+
+// The events read as they stand from the track's start to at most
+// kDecodeBefore bytes before `failedAt`, and the reading's state after them.
+struct Prefix {
+    std::size_t end;
+    midi::ReadState state;
+};
+
+Prefix StrictPrefix(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
+                    std::size_t failedAt) {
+    midi::ReadState state = StartState(bounds);
+    std::size_t at = bounds.dataStart;
+    while (at + kDecodeBefore < failedAt) {
+        midi::ReadState after = state;
+        const auto event = midi::ReadEvent(bytes, at, bounds.limit, after);
+        if (!event || event->kind == midi::EventKind::EndOfTrack ||
+            event->end + kDecodeBefore > failedAt) {
+            break;
+        }
+        state = after;
+        at = event->end;
+    }
+    return {at, state};
+}
+
+// Reads the prefix's events again for `each`, with the state before each.
+template <typename Each>
+void ForEachOf(std::span<const std::uint8_t> bytes, const TrackBounds& bounds, const Prefix& prefix,
+               Each each) {
+    midi::ReadState state = StartState(bounds);
+    for (std::size_t at = bounds.dataStart; at < prefix.end;) {
+        const midi::ReadState before = state;
+        const auto event = midi::ReadEvent(bytes, at, bounds.limit, state);
+        if (!event) break;
+        each(at, *event, before);
+        at = event->end;
+    }
+}
+
+// Hands the prefix's events to sink, as the reading as it stands did.
+void HandOn(std::span<const std::uint8_t> bytes, const TrackBounds& bounds, const Prefix& prefix,
+            StepSink& sink) {
+    ForEachOf(bytes, bounds, prefix,
+              [&](std::size_t at, const midi::Event& event, const midi::ReadState&) {
+                  sink.Take({StepKind::Event, at, event.end, 0});
+              });
+}
+
+// What the prefix's events cost under model.
+double CostOf(std::span<const std::uint8_t> bytes, const TrackBounds& bounds, const Prefix& prefix,
+              const EventModel& model) {
+    double cost = 0;
+    ForEachOf(bytes, bounds, prefix,
+              [&](std::size_t, const midi::Event& event, const midi::ReadState& before) {
+                  const EventFeatures features = Describe(bytes, event, before.runningStatus);
+                  const bool running =
+                      event.kind == midi::EventKind::Channel && !features.ownStatus;
+                  cost += model.Cost(features, false, running && before.afterOther);
+              });
+    return cost;
+}
+
 }  // namespace
 
 TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& bounds,
@@ -232,7 +298,11 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     // cheaper reading says whether the track goes on.
     const bool byClaim = bounds.claimBelievable && failedAt <= bounds.claimedEnd + kStraddle;
     const std::size_t bound = byClaim ? bounds.claimedEnd : bounds.limit;
-    const DecodeStart from{bounds.dataStart, bounds.restoredStatus, false};
+    const Prefix prefix = StrictPrefix(bytes, bounds, failedAt);
+    const DecodeStart from =
+        prefix.end == bounds.dataStart
+            ? DecodeStart{bounds.dataStart, bounds.restoredStatus, false, false}
+            : DecodeStart{prefix.end, prefix.state.runningStatus, false, prefix.state.afterOther};
     // First under the music before the damage; then under the music of that
     // reading, all of it: a track's later music may be unlike its start.
     EventModel model = OwnModel(bytes, bounds, failedAt);
@@ -259,12 +329,14 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     const NextTrack nextTrack{bounds.claimedEnd, &nextModel, nextRestorable};
     const NextTrack* next = !byClaim && nextPossible ? &nextTrack : nullptr;
     ModelSink learnt(bytes, bounds.restoredStatus, bounds.startsAfterGap);
+    HandOn(bytes, bounds, prefix, learnt);
     DecodeTrack(bytes, from, bound, model, restorable(own), learnt, next);
     own = learnt.Model();
     model = own;
     model.AddScaled(sequence, costs::kSequenceWeight);
     model.Fit();
     TrackWriter writer(bytes, bounds, out);
+    HandOn(bytes, bounds, prefix, writer);
     Decoded decoded = DecodeTrack(bytes, from, bound, model, restorable(own), writer, next);
     TrackRead read = writer.Finish();
     // A damaged track's music, as it was read, tells the sequence's later
@@ -282,6 +354,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
                                                  out.end());
         out.resize(start);
         TrackWriter longer(bytes, bounds, out);
+        HandOn(bytes, bounds, prefix, longer);
         const Decoded longerDecoded =
             DecodeTrack(bytes, from, bounds.limit, model, restorable(own), longer, &nextTrack);
         // Such a track starts past its header, lost in the damage.
@@ -307,7 +380,10 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
         TrackRead wholeRead;
         const auto cost = AsItStands(bytes, bounds, model, out, wholeRead);
         const double gaps = static_cast<double>(std::max<std::size_t>(1, read.gaps.size()));
-        if (cost && *cost <= decoded.cost + costs::kWellFormedStands * gaps) return wholeRead;
+        const double prefixCost = CostOf(bytes, bounds, prefix, model);
+        if (cost && *cost <= prefixCost + decoded.cost + costs::kWellFormedStands * gaps) {
+            return wholeRead;
+        }
         out.resize(start);
         out.insert(out.end(), decodedBytes.begin(), decodedBytes.end());
     }
