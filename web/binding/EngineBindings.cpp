@@ -6,6 +6,7 @@
 #include <emscripten/val.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,27 @@ val ArrayOf(const std::vector<std::string>& texts) {
     return array;
 }
 
+val OrNull(const std::optional<std::string>& text) { return text ? val(*text) : val::null(); }
+
+val TextsOf(const cli::FindingTexts& texts) {
+    val object = val::object();
+    object.set("damage", ArrayOf(texts.damage));
+    object.set("walkEnd", OrNull(texts.walkEnd));
+    val sequences = val::array();
+    for (const auto& sequence : texts.sequences) {
+        val entry = val::object();
+        entry.set("text", sequence.text);
+        entry.set("copies", ArrayOf(sequence.copies));
+        sequences.call<void>("push", entry);
+    }
+    object.set("sequences", sequences);
+    object.set("otherSkipped", ArrayOf(texts.otherSkipped));
+    object.set("trailer", texts.trailer);
+    object.set("notExamined", OrNull(texts.notExamined));
+    object.set("totals", texts.totals);
+    return object;
+}
+
 val ObjectOf(const PageResult& page) {
     val result = val::object();
     result.set("ok", page.ok);
@@ -45,6 +67,8 @@ val ObjectOf(const PageResult& page) {
     result.set("lines", ArrayOf(page.lines));
     result.set("reportLines", ArrayOf(page.reportLines));
     result.set("reportJson", page.reportJson);
+    result.set("sound", page.sound);
+    result.set("findingTexts", TextsOf(page.findingTexts));
     val outputs = val::array();
     for (const auto& output : page.outputs) {
         val entry = val::object();

@@ -10,7 +10,6 @@
 #include "JsonReport.h"
 #include "ObserverList.h"
 #include "OutputNames.h"
-#include "PageOutputs.h"
 #include "PlayableLines.h"
 #include "RepairImage.h"
 #include "SilentDisplay.h"
@@ -74,7 +73,10 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
     repair.playableCopies = options.playable;
     repair.observer = heard.OrNull();
 
-    PageOutputs sink(name);
+    // The page writes nothing to disk, so there is no input file to protect:
+    // an output named like the input (a sequence of "smf_2.mid") is kept, as
+    // the command line would keep it in any other folder.
+    MemoryOutputs sink;
     const RepairResult result = RepairImage(bytes, NamesBeside(name), sink, display, repair);
     playableLines.Flush();
 
@@ -85,6 +87,8 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
         std::ostringstream report;
         cli::WriteTextReport(report, name, damage.Findings());
         page.reportLines = LinesOf(report.str());
+        page.sound = cli::NothingToReport(damage.Findings());
+        page.findingTexts = cli::TextsOf(damage.Findings());
     } else {
         page.failure = result.error.text;
         page.failureCode = std::string(ErrorCodeWord(result.error.code));

@@ -1,6 +1,7 @@
 #pragma once
 // What the page shows of one file: the command line's texts for it (with
 // bare names), its JSON line and every output, from one repair in memory.
+// Unlike the command line, the page keeps an output named like the input.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "MemoryOutputs.h"
+#include "TextReport.h"
 
 namespace seqwright::web {
 
@@ -27,6 +29,10 @@ struct PageResult {
     std::vector<std::string> lines;
     std::vector<std::string> reportLines;
     std::string reportJson;  // the --json line, with its line break
+    // The report's own judgement that there is nothing to report (no damage,
+    // every sequence kept), and its sentence of each finding.
+    bool sound = false;
+    cli::FindingTexts findingTexts;
     // The FIXED file first, then the others in the order written.
     std::vector<MemoryOutput> outputs;
 };

@@ -4,7 +4,8 @@
 import { zipSync } from 'fflate';
 
 import { sizeText } from './format.js';
-import { reportName } from './names.js';
+import { diskName, reportName } from './names.js';
+import { appendWithNames, isolated } from './isolated.js';
 import { renderPaged } from './paged.js';
 
 // Deflating a few hundred MiB on the page's thread would freeze it for
@@ -107,27 +108,62 @@ export function zipButton(button, name, makeTree) {
   });
 }
 
+/** One file's outputs as zip members, each name as every disk takes it (the browser cleans a download's name alike). */
 export function treeOf(files) {
   const tree = {};
-  for (const { name, blob } of files) tree[name] = blob;
+  for (const { name, blob } of files) tree[diskName(name)] = blob;
   return tree;
 }
 
-/** The links of one file's outputs, the first few at once and the rest when asked for. */
-export function renderLinks(host, files) {
+/** Appends to `host` what cleaning did to the names of `files` in a zip; nothing when it did nothing. */
+export function cleanedNote(host, files) {
+  const changed = files.filter(({ name }) => diskName(name) !== name);
+  if (changed.length === 0) return;
+  const note = document.createElement('p');
+  note.className = 'zip-note';
+  note.append('In the zip, and as the browser saves them, names lose what Windows refuses: ');
+  const [{ name }] = changed;
+  note.append(isolated(name), ' is ', isolated(diskName(name)));
+  if (changed.length > 1) note.append(`, and ${changed.length - 1} more alike`);
+  note.append('.');
+  host.append(note);
+}
+
+function link(name, blob, text) {
+  const element = document.createElement('a');
+  element.href = URL.createObjectURL(blob);
+  element.download = name;
+  appendWithNames(element, text ?? name, [name]);
+  return element;
+}
+
+function sizeOf(blob, remark) {
+  const size = document.createElement('span');
+  size.className = 'size';
+  size.textContent = ` (${sizeText(blob.size)}${remark ? `: ${remark}` : ''})`;
+  return size;
+}
+
+/** The main download, a link that stands out: `Download "<name>"`. */
+export function renderMainLink(host, { name, blob }) {
+  const paragraph = document.createElement('p');
+  paragraph.className = 'main-download';
+  paragraph.append(link(name, blob, ['Download ', { name }]), sizeOf(blob));
+  host.append(paragraph);
+}
+
+/**
+ * The links of the other outputs, the first few at once and the rest when
+ * asked for; `remarks` maps a name to a word on it (a FIXED file that holds
+ * no sequence says so).
+ */
+export function renderLinks(host, files, remarks = new Map()) {
   const list = document.createElement('ul');
   list.className = 'downloads';
   host.append(list);
   renderPaged(list, files, ({ name, blob }) => {
     const item = document.createElement('li');
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    link.textContent = name;
-    const size = document.createElement('span');
-    size.className = 'size';
-    size.textContent = ` (${sizeText(blob.size)})`;
-    item.append(link, size);
+    item.append(link(name, blob), sizeOf(blob, remarks.get(name)));
     return item;
   }, 'files');
 }

@@ -22,8 +22,3 @@ export function sizeText(bytes) {
   }
   return unit === 0 ? bytesText(bytes) : `${value >= 10 ? Math.round(value) : value.toFixed(1)} ${units[unit]}`;
 }
-
-/** The last part of a path, whichever separator it uses. */
-export function bareName(path) {
-  return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
-}
