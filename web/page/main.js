@@ -64,7 +64,7 @@ function setUpPage() {
     id = queue.add({
       name: file.name,
       options: { create1Seq: create1Seq.checked, playable: playable.checked },
-      read: () => file.arrayBuffer(),
+      file,
       onStart: () => section.reading(),
       onReadFailed: (error) => {
         const failure = readFailureOf(file.name, error);

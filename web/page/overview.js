@@ -17,6 +17,7 @@ const GROUPS = [
   { state: RUNNING, title: 'Still running', count: (n) => `${n} still running` },
 ];
 const LEFT_OUT = new Set(['failed', 'cancelled']);
+const FOLD_SOUND_OVER = 12;
 // Past this many, the names in the zip's note give way to a count.
 const NAMED_AT_MOST = 8;
 
@@ -84,11 +85,14 @@ export class BatchOverview {
     this.#counts.append('.');
 
     const groups = shown.map(({ state, title }) => {
-      const group = document.createElement('div');
+      const count = byState.get(state).length;
+      // Many sound files need no looking at: their names wait behind a click.
+      const folded = state === 'sound' && count > FOLD_SOUND_OVER;
+      const group = document.createElement(folded ? 'details' : 'div');
       group.className = 'overview-group';
       group.dataset.verdict = state;
-      const heading = document.createElement('h3');
-      heading.textContent = `${title} (${byState.get(state).length})`;
+      const heading = document.createElement(folded ? 'summary' : 'h3');
+      heading.textContent = `${title} (${count})`;
       const list = document.createElement('ul');
       for (const { section } of byState.get(state)) {
         const item = document.createElement('li');
@@ -121,8 +125,15 @@ export class BatchOverview {
     }
     const leftOut = this.#entries.filter(({ section }) => LEFT_OUT.has(section.state));
     if (leftOut.length > 0) {
-      note.append(`Leaves out ${counted(leftOut.length, 'file')} that gave nothing: `);
-      namesList(note, leftOut.map(({ section }) => [isolated(section.name), ` (${section.state})`]));
+      const states = new Set(leftOut.map(({ section }) => section.state));
+      const why = { failed: 'failed', cancelled: 'were cancelled' };
+      if (states.size === 1) {
+        note.append(`Leaves out ${counted(leftOut.length, 'file')} that ${why[[...states][0]]}: `);
+        namesList(note, leftOut.map(({ section }) => [isolated(section.name)]));
+      } else {
+        note.append(`Leaves out ${counted(leftOut.length, 'file')} that gave nothing: `);
+        namesList(note, leftOut.map(({ section }) => [isolated(section.name), ` (${section.state})`]));
+      }
       note.append('. ');
     }
     const cleaned = zipped.filter(({ section, folder }) => folder !== section.name);

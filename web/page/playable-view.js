@@ -31,7 +31,9 @@ function trackKey(song) {
     swatch.className = 'swatch';
     swatch.style.background = trackColour(index);
     swatch.setAttribute('aria-hidden', 'true');
-    item.append(swatch, ` Track ${index + 1}${track.name ? ` (${track.name})` : ''}: ${counted(track.notes.length, 'note')}`);
+    const title = `Track ${index + 1}`;
+    const named = track.name && track.name !== title ? ` (${track.name})` : '';
+    item.append(swatch, ` ${title}${named}: ${counted(track.notes.length, 'note')}`);
     list.append(item);
   });
   return list;

@@ -67,7 +67,18 @@ function renderDownloads(host, files, report, verdict) {
   cleanedNote(host, files);
 }
 
-function renderReport(host, result, name) {
+function renderReport(section, result, name, verdict) {
+  let host = section;
+  if (verdict === 'sound') {
+    // Nothing in it needs looking at: 200 sound files must not make a page
+    // of 200 maps and tables.
+    host = document.createElement('details');
+    host.className = 'findings';
+    const summary = document.createElement('summary');
+    summary.textContent = 'Map of the file and its report';
+    host.append(summary);
+    section.append(host);
+  }
   const findings = findingsOf(result.report, result.findingTexts);
   part(host, 'Map of the file');
   const map = document.createElement('div');
@@ -100,7 +111,7 @@ export async function renderResult(section, result, synth) {
   appendWithNames(next, nextStepOf(report, verdict, files.map(({ name }) => name)));
   host.append(next);
   renderDownloads(host, files, report, verdict);
-  renderReport(host, result, section.name);
+  renderReport(host, result, section.name, verdict);
   const copies = files.filter(({ name }) => name.endsWith(' playable.mid'));
   if (copies.length > 0) {
     part(host, 'Playable copies');

@@ -14,13 +14,50 @@ engine.then(
     (failure) => postMessage({ type: 'error', id: null, message: `The engine did not load: ${failure}` }),
 );
 
-// Runs one repair to its end: messages wait their turn behind it.
-async function repair({ id, name, bytes, options }) {
+// Pieces the input is read in: only one of them is ever held in JavaScript.
+const READ_PIECE = 8 * 1024 * 1024;
+
+// The input into the engine's memory: from the file itself, a piece at a
+// time, or from bytes given (a page that read them already).
+async function inputOf(loaded, file, bytes) {
+    const size = file ? file.size : bytes.byteLength;
+    const input = new loaded.PageInput(size);
     try {
-        const loaded = await engine;
-        const result = loaded.repair(
+        if (!file) {
+            input.view().set(new Uint8Array(bytes));
+            return input;
+        }
+        for (let at = 0; at < size; at += READ_PIECE) {
+            const piece = new Uint8Array(await file.slice(at, at + READ_PIECE).arrayBuffer());
+            input.view().set(piece, at);
+        }
+        return input;
+    } catch (failure) {
+        input.delete();
+        throw failure;
+    }
+}
+
+// Runs one repair to its end; the page sends the next only after it.
+async function repair({ id, name, file, bytes, options }) {
+    let loaded;
+    let input;
+    try {
+        loaded = await engine;
+    } catch (failure) {
+        postMessage({ type: 'error', id, message: `The engine did not load: ${failure}` });
+        return;
+    }
+    try {
+        input = await inputOf(loaded, file, bytes);
+    } catch (failure) {
+        postMessage({ type: 'read-failed', id, name: failure?.name ?? '', message: String(failure?.message ?? failure) });
+        return;
+    }
+    try {
+        const result = loaded.repairInput(
             name,
-            new Uint8Array(bytes),
+            input,
             { create1Seq: Boolean(options?.create1Seq), playable: Boolean(options?.playable) },
             (percent) => postMessage({ type: 'progress', id, percent }),
         );
@@ -29,6 +66,8 @@ async function repair({ id, name, bytes, options }) {
         postMessage({ type: 'done', id, result }, result.outputs.map((output) => output.bytes));
     } catch (failure) {
         postMessage({ type: 'error', id, message: String(failure?.message ?? failure) });
+    } finally {
+        input.delete();
     }
 }
 

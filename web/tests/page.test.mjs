@@ -113,6 +113,9 @@ function reportSentences(reportLines) {
 }
 
 async function checkMapAndTable(page, section, { report, reportLines }) {
+  // A sound file's map and report wait behind a click.
+  const folded = section.locator('details.findings:not([open]) > summary');
+  if (await folded.count()) await folded.click();
   const rows = section.locator('.report-table tbody tr');
   const cells = await rows.evaluateAll((all) => all.map((row) => [...row.cells].map((cell) => cell.textContent)));
   // A sound file's report is one line: it has no sentence of each finding to compare.
@@ -356,7 +359,7 @@ describe('the page at a glance, served', () => {
     assert.equal(await page.evaluate(() => document.querySelector(':target h2').textContent), 'empty.mfb');
 
     assert.ok(await zipButton.isEnabled());
-    assert.equal((await page.locator('#batch-zip-note').textContent()).trim(), 'Leaves out 1 file that gave nothing: empty.mfb (failed).');
+    assert.equal((await page.locator('#batch-zip-note').textContent()).trim(), 'Leaves out 1 file that failed: empty.mfb.');
     const zip = await download(page, zipButton);
     const folders = new Set(Object.keys(unzipSync(zip.bytes)).map((name) => name.split('/')[0]));
     assert.deepEqual([...folders], ['large.mfb', 'sound.mfb', DAMAGED, 'noise.mfb']);
