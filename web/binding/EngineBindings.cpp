@@ -1,8 +1,8 @@
 // The engine as the page's worker calls it: repair(name, bytes, options,
 // onPercent) gives a plain object of the result (see PageRepair.h), its
 // outputs in ArrayBuffers of their own, ready to be transferred;
-// repairInput(name, input, options, onPercent) the same of a PageInput the
-// worker filled.
+// repairInput(name, input, options, receiver, onPercent) the same of a
+// PageInput the worker filled, its outputs handed to the receiver as written.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PageRepair.h"
+#include "StreamedOutputs.h"
 
 namespace seqwright::web {
 
@@ -70,6 +71,7 @@ val ObjectOf(const PageResult& page) {
     result.set("lines", ArrayOf(page.lines));
     result.set("reportLines", ArrayOf(page.reportLines));
     result.set("reportJson", page.reportJson);
+    result.set("fixedName", page.fixedName);
     result.set("sound", page.sound);
     result.set("findingTexts", TextsOf(page.findingTexts));
     val outputs = val::array();
@@ -127,14 +129,15 @@ val Repair(const std::string& name, const val& bytes, const val& options, const 
     });
 }
 
-val RepairInput(const std::string& name, PageInput& input, const val& options, const val& onPercent) {
+// The outputs go to the receiver as they are written (StreamedOutputs.h),
+// and the result has none.
+val RepairInput(const std::string& name, PageInput& input, const val& options, const val& receiver,
+                const val& onPercent) {
     return Guarded(onPercent, [&](const std::function<void(int)>& percent) {
-        PageResult page;
-        {
-            const std::vector<std::uint8_t> bytes = input.Take();
-            page = RepairForPage(name, bytes, OptionsOf(options), percent);
-        }
-        return ObjectOf(page);
+        const std::vector<std::uint8_t> bytes = input.Take();
+        StreamedOutputs sink(receiver);
+        val result = ObjectOf(RepairForPage(name, bytes, OptionsOf(options), percent, sink));
+        return result;
     });
 }
 

@@ -61,7 +61,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 }  // namespace
 
 PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
-                         const PageOptions& options, const std::function<void(int)>& onPercent) {
+                         const PageOptions& options, const std::function<void(int)>& onPercent,
+                         OutputSink& sink) {
     std::ostringstream out;
     PageDisplay display(out, options.create1Seq, onPercent);
     cli::DamageReport damage;
@@ -73,10 +74,6 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
     repair.playableCopies = options.playable;
     repair.observer = heard.OrNull();
 
-    // The page writes nothing to disk, so there is no input file to protect:
-    // an output named like the input (a sequence of "smf_2.mid") is kept, as
-    // the command line would keep it in any other folder.
-    MemoryOutputs sink;
     const RepairResult result = RepairImage(bytes, NamesBeside(name), sink, display, repair);
     playableLines.Flush();
 
@@ -97,9 +94,17 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
     page.reportJson = cli::JsonLine({name, result, cli::ExitStatusOf(result), display.Notices(),
                                      damage.Findings()}) +
                       '\n';
+    page.fixedName = result.fixedPath;
+    return page;
+}
+
+PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
+                         const PageOptions& options, const std::function<void(int)>& onPercent) {
+    MemoryOutputs sink;
+    PageResult page = RepairForPage(name, bytes, options, onPercent, sink);
     page.outputs = sink.TakeOutputs();
     std::stable_partition(page.outputs.begin(), page.outputs.end(), [&](const MemoryOutput& output) {
-        return output.name == result.fixedPath;
+        return output.name == page.fixedName;
     });
     return page;
 }

@@ -17,41 +17,20 @@ const DEFLATE_UP_TO = 32 * 1024 * 1024;
 // 200 ms a task may take, one stored far less.
 const DEFLATE_PIECE = 1024 * 1024;
 const STORE_PIECE = 8 * 1024 * 1024;
-// A Blob copies its bytes, which for a large output takes the page's thread
-// for a noticeable while: the copy goes a piece at a time, the page free to
-// answer in between (a Blob made of Blobs copies nothing again).
+// The zip's bytes gathered before they become a Blob of their own.
 const PIECE = 8 * 1024 * 1024;
 
-// What making one Blob costs, counted in bytes copied.
+// What a member costs besides its bytes, counted in bytes.
 const BLOB_COST = 256 * 1024;
 
 const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
 
-/** Every file of a repair, report included, in the order written: `[{name, blob}]`. */
-export async function filesOf(result) {
-  const files = [];
-  let work = 0;
-  const { outputs } = result;
-  // The Blobs hold the bytes from now on: each buffer is let go once copied,
-  // not to keep every output twice.
-  result.outputs = null;
-  for (let i = 0; i < outputs.length; i += 1) {
-    const { name } = outputs[i];
-    const bytes = new Uint8Array(outputs[i].bytes);
-    outputs[i] = null;
-    let blob = new Blob([bytes.subarray(0, PIECE)]);
-    for (let at = PIECE; at < bytes.length; at += PIECE) {
-      await nextTask();
-      blob = new Blob([blob, bytes.subarray(at, at + PIECE)]);
-    }
-    files.push({ name, blob });
-    // Each Blob costs a little besides its bytes: many small ones add up too.
-    work += bytes.length + BLOB_COST;
-    if (work >= PIECE) {
-      work = 0;
-      await nextTask();
-    }
-  }
+/**
+ * Every file of a repair, report included, in the order written: `[{name,
+ * blob}]`. The worker gives the outputs as Blobs already.
+ */
+export function filesOf(result) {
+  const files = [...result.outputs];
   files.push({ name: reportName(result.report.fixed), blob: new Blob([result.reportJson], { type: 'application/json' }) });
   return files;
 }

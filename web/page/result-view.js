@@ -105,7 +105,7 @@ export async function renderResult(section, result, synth) {
   const { verdict, text } = verdictOf(report, result.sound);
   section.judge(verdict, text);
   renderLines(host, result.lines, [section.name, report.fixed]);
-  const files = await filesOf(result);
+  const files = filesOf(result);
   const next = document.createElement('p');
   next.className = 'next-step';
   appendWithNames(next, nextStepOf(report, verdict, files.map(({ name }) => name)));
