@@ -6,6 +6,11 @@ export function offsetText(offset) {
   return `${offset} (0x${offset.toString(16).toUpperCase()})`;
 }
 
+/** "1 track", "2 tracks". */
+export function counted(count, one, many = `${one}s`) {
+  return `${count} ${count === 1 ? one : many}`;
+}
+
 /** "1 byte", "37 bytes". */
 export function bytesText(count) {
   return `${count} ${count === 1 ? 'byte' : 'bytes'}`;

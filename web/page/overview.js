@@ -5,7 +5,7 @@
 
 import { isolated } from './isolated.js';
 import { RUNNING } from './file-section.js';
-import { counted } from './verdict.js';
+import { counted } from './format.js';
 
 // The order the groups are shown in, and their words.
 const GROUPS = [

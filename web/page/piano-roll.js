@@ -4,6 +4,8 @@
 // wide as the view; the roll scrolls under it and is redrawn for the part
 // in sight, so a long sequence costs no more than a short one.
 
+import { counted } from './format.js';
+
 const PIXELS_PER_BEAT = 24;
 const HEIGHT = 220;
 const KEY_MARGIN = 28;
@@ -60,9 +62,8 @@ export function renderPianoRoll(host, song, label) {
   scroller.className = 'roll-scroll';
   scroller.tabIndex = 0;
   scroller.setAttribute('role', 'img');
-  const count = (n, one) => `${n} ${n === 1 ? one : `${one}s`}`;
-  scroller.setAttribute('aria-label', `${label}: ${count(song.tracks.length, 'track')}, ${count(notes.length, 'note')} ` +
-    `over ${count(totalBeats, axis.unit)}. Scroll sideways to see it all.`);
+  scroller.setAttribute('aria-label', `${label}: ${counted(song.tracks.length, 'track')}, ${counted(notes.length, 'note')} ` +
+    `over ${counted(totalBeats, axis.unit)}. Scroll sideways to see it all.`);
   const spacer = document.createElement('div');
   spacer.className = 'roll-spacer';
   spacer.style.width = `${KEY_MARGIN + totalBeats * perUnit + 8}px`;

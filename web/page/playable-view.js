@@ -2,7 +2,7 @@
 
 import { readMidi } from './midi-reader.js';
 import { axisOf, renderPianoRoll, trackColour } from './piano-roll.js';
-import { counted } from './verdict.js';
+import { counted } from './format.js';
 
 // The roll's units (beats, or seconds for time code) at a time in seconds:
 // ticks are found by halving, since a tempo map turns seconds into ticks

@@ -98,6 +98,10 @@ function renderReport(section, result, name, verdict) {
   host.append(text);
 }
 
+// Each part is laid out in a task of its own: a file of many sequences must
+// not hold the page's thread while the whole of it is laid out at once.
+const nextFrame = () => new Promise((resolve) => { requestAnimationFrame(() => setTimeout(resolve, 0)); });
+
 /** Shows a repair that succeeded; resolves to its files, for the batch's zip. */
 export async function renderResult(section, result, synth) {
   const host = section.body;
@@ -111,9 +115,11 @@ export async function renderResult(section, result, synth) {
   appendWithNames(next, nextStepOf(report, verdict, files.map(({ name }) => name)));
   host.append(next);
   renderDownloads(host, files, report, verdict);
+  await nextFrame();
   renderReport(host, result, section.name, verdict);
   const copies = files.filter(({ name }) => name.endsWith(' playable.mid'));
   if (copies.length > 0) {
+    await nextFrame();
     part(host, 'Playable copies');
     const list = document.createElement('div');
     list.className = 'playables';

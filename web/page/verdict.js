@@ -1,12 +1,9 @@
 // A repaired file's verdict in plain words and numbers, and the next step
 // after it: what a musician reads before anything else of the section.
 
-const LISTED_NUMBERS = 6;
+import { counted } from './format.js';
 
-/** "1 track", "2 tracks". */
-export function counted(count, one, many = `${one}s`) {
-  return `${count} ${count === 1 ? one : many}`;
-}
+const LISTED_NUMBERS = 6;
 
 /** "6", "6 and 61", "6, 7 and 61", the first few and how many more. */
 function listOf(numbers) {
@@ -64,7 +61,7 @@ export function verdictOf(report, sound) {
 
 /**
  * The next step, in one sentence, as parts: strings, and `{name}` for a
- * file's name (shown isolated). Null when there is nothing to do.
+ * file's name (shown isolated).
  */
 export function nextStepOf(report, verdict, names) {
   if (verdict === 'nothing') {

@@ -22,8 +22,15 @@ if (!site || files.length === 0) {
 
 const status = (pid) => readFileSync(`/proc/${pid}/status`, 'utf8');
 const kib = (text, field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(text)[1]) * 1024;
-// Writing 5 to clear_refs starts the peak (VmHWM) afresh at the present size.
-const resetPeak = (pid) => writeFileSync(`/proc/${pid}/clear_refs`, '5');
+// Writing 5 to clear_refs starts the peak (VmHWM) afresh at the present size;
+// where that is not allowed, a peak counts from the process's start.
+const resetPeak = (pid) => {
+    try {
+        writeFileSync(`/proc/${pid}/clear_refs`, '5');
+    } catch {
+        // the peak so far stays
+    }
+};
 
 async function renderers(browser) {
     const session = await browser.newBrowserCDPSession();
