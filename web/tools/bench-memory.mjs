@@ -60,8 +60,10 @@ try {
             await page.setInputFiles('input[type="file"]', file);
             await page.waitForFunction(() => document.querySelector('section.file')?.getAttribute('aria-busy') === 'false',
                 null, { timeout: 600000, polling: 500 });
-            const peaks = pids.map((pid) => kib(status(pid), 'VmHWM'));
-            const tab = pids[peaks.indexOf(Math.max(...peaks))];
+            // Listed again: a renderer started meanwhile counts from its start.
+            const shown = await renderers(browser);
+            const peaks = shown.map((pid) => kib(status(pid), 'VmHWM'));
+            const tab = shown[peaks.indexOf(Math.max(...peaks))];
             const peakRepair = Math.max(...peaks);
             const cdp = await context.newCDPSession(page);
             await cdp.send('HeapProfiler.collectGarbage');
