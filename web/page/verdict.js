@@ -41,11 +41,10 @@ export function verdictOf(report, sound) {
     return { verdict: 'nothing', text: `Nothing could be recovered: ${what} (no header or track chunk found).` };
   }
   const kept = sequences.filter((sequence) => sequence.kept).length;
-  if (sound) {
-    return { verdict: 'sound', text: `No damage found: ${total === 1 ? 'its one sequence' : `all ${total} sequences`} kept.` };
-  }
+  const all = { 1: 'its one sequence', 2: 'both sequences' }[total] ?? `all ${total} sequences`;
+  if (sound) return { verdict: 'sound', text: `No damage found: ${all} kept.` };
   const parts = [];
-  if (kept === total) parts.push(`${total === 1 ? '' : 'all '}${kept} kept in the FIXED file`);
+  if (kept === total) parts.push(`${{ 1: '1', 2: 'both' }[total] ?? `all ${total}`} kept in the FIXED file`);
   else parts.push(`${kept === 0 ? 'none' : kept} kept in the FIXED file`);
   const dropped = sequences.filter((sequence) => !sequence.kept);
   const apart = dropped.filter((sequence) => sequence.files.length > 0).map((sequence) => sequence.number);

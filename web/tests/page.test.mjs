@@ -326,7 +326,7 @@ describe('the page at a glance, served', () => {
 
     const empty = repairNatively('empty.mfb', Buffer.alloc(0));
     const verdicts = [
-      ['sound.mfb', 'sound', 'No damage found: all 2 sequences kept.'],
+      ['sound.mfb', 'sound', 'No damage found: both sequences kept.'],
       [DAMAGED, 'repaired', '61 sequences: 59 kept in the FIXED file, 2 saved apart (sequences 6 and 61), 1 track cut short, no trailer chunk.'],
       ['empty.mfb', 'failed', empty.failure],
       ['noise.mfb', 'nothing', 'Nothing could be recovered: this is not an All Sequence file (no header or track chunk found).'],
