@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "PlayableLines.h"
@@ -29,59 +30,64 @@ std::string ChunkText(const ChunkMet& chunk) {
     return text;
 }
 
-void DamageLine(std::ostream& out, const DamageFound& damage, std::int32_t imageLength) {
+std::string DamageText(const DamageFound& damage, std::int32_t imageLength) {
+    std::ostringstream out;
     if (MeaningOf(damage) == DamageMeaning::LengthPastEnd) {
-        out << "  Past the end of the file, at " << At(damage.at) << ": "
+        out << "Past the end of the file, at " << At(damage.at) << ": "
             << ChunkText(*damage.afterChunk) << ", " << Bytes(damage.at - imageLength)
             << " more than the file holds. A scan from " << At(damage.scanFrom)
             << " found the next id at " << At(*damage.found) << ": the length is damaged, "
-            << Bytes(BytesTooLong(damage)) << " too long.\n";
-        return;
+            << Bytes(BytesTooLong(damage)) << " too long.";
+        return out.str();
     }
-    out << "  At " << At(damage.at) << " no known id: "
+    out << "At " << At(damage.at) << " no known id: "
         << (damage.afterChunk ? ChunkText(*damage.afterChunk) : "foreign bytes begin the file")
         << ". A scan from " << At(damage.scanFrom);
     const std::int64_t over = BytesSteppedOver(damage, imageLength);
     switch (MeaningOf(damage)) {
         case DamageMeaning::NoFurtherId:
             out << " found no further id: the walk ended there, " << Bytes(over)
-                << " to the end of the file stepped over.\n";
-            return;
+                << " to the end of the file stepped over.";
+            break;
         case DamageMeaning::ForeignBytesAtStart:
             out << " found the first id at " << At(*damage.found) << ": " << over << " foreign "
-                << (over == 1 ? "byte" : "bytes") << " stepped over.\n";
-            return;
+                << (over == 1 ? "byte" : "bytes") << " stepped over.";
+            break;
         case DamageMeaning::LengthPastEnd:  // told above
-            return;
+            break;
         case DamageMeaning::LengthTooLong:
             out << " found the next id at " << At(*damage.found)
                 << ", before that place: the length is " << Bytes(BytesTooLong(damage))
-                << " too long.\n";
-            return;
+                << " too long.";
+            break;
         case DamageMeaning::LengthTooShortOrForeignBytes:
             out << " found the next id at " << At(*damage.found)
                 << ", after that place: the length is too short or foreign bytes follow the "
                    "chunk; "
-                << Bytes(over) << " stepped over.\n";
-            return;
+                << Bytes(over) << " stepped over.";
+            break;
     }
+    return out.str();
 }
 
 // How the walk ended, when the end of the file cut it short.
-void WalkEndLine(std::ostream& out, const RunFindings& findings) {
-    if (!findings.end || !findings.endChunk) return;
+std::optional<std::string> WalkEndText(const RunFindings& findings) {
+    if (!findings.end || !findings.endChunk) return std::nullopt;
     const std::int64_t beyond = findings.endPosition - findings.imageLength.value_or(0);
+    const std::string id(IdText(findings.endChunk->id));
     if (*findings.end == WalkEnd::PastImage && beyond == 0) {
-        out << "  The walk ended at the end of the file, after the "
-            << IdText(findings.endChunk->id) << " chunk at " << At(findings.endChunk->offset)
-            << ".\n";
-    } else if (*findings.end == WalkEnd::PastImage) {
-        out << "  The walk ended: " << ChunkText(*findings.endChunk) << ", " << Bytes(beyond)
-            << " more than the file holds: the file is cut short or the length is damaged.\n";
-    } else if (*findings.end == WalkEnd::HeaderCut) {
-        out << "  The walk ended: the " << IdText(findings.endChunk->id) << " chunk at "
-            << At(findings.endChunk->offset) << " is cut short by the end of the file.\n";
+        return "The walk ended at the end of the file, after the " + id + " chunk at " +
+               At(findings.endChunk->offset) + '.';
     }
+    if (*findings.end == WalkEnd::PastImage) {
+        return "The walk ended: " + ChunkText(*findings.endChunk) + ", " + Bytes(beyond) +
+               " more than the file holds: the file is cut short or the length is damaged.";
+    }
+    if (*findings.end == WalkEnd::HeaderCut) {
+        return "The walk ended: the " + id + " chunk at " + At(findings.endChunk->offset) +
+               " is cut short by the end of the file.";
+    }
+    return std::nullopt;
 }
 
 std::string Fate(const SequenceFindings& sequence) {
@@ -102,8 +108,9 @@ std::string Fate(const SequenceFindings& sequence) {
     return fate;
 }
 
-void SequenceLines(std::ostream& out, const SequenceFindings& sequence) {
-    out << "  Sequence " << sequence.number;
+SequenceTexts SequenceTextsOf(const SequenceFindings& sequence) {
+    std::ostringstream out;
+    out << "Sequence " << sequence.number;
     if (const auto& settled = sequence.settled) {
         out << " at " << At(settled->offset) << ", " << Bytes(settled->length) << ", "
             << settled->tracks << (settled->tracks == 1 ? " track" : " tracks");
@@ -118,31 +125,54 @@ void SequenceLines(std::ostream& out, const SequenceFindings& sequence) {
     } else {
         out << ", the run stopped before it was settled";
     }
-    out << ": " << Fate(sequence) << ".\n";
+    out << ": " << Fate(sequence) << '.';
+    SequenceTexts texts{out.str(), {}};
     for (const auto& copy : sequence.playable) {
-        out << "    Playable copy " << Quoted(copy.path) << ": " << PlayableSummary(copy.account)
-            << ".\n";
+        texts.copies.push_back("Playable copy " + Quoted(copy.path) + ": " +
+                               PlayableSummary(copy.account) + '.');
     }
+    return texts;
 }
 
-void TrailerLine(std::ostream& out, const RunFindings& findings) {
+std::string TrailerText(const RunFindings& findings) {
     const auto& trailer = findings.trailer;
-    if (!trailer) {
-        out << "  No trailer chunk.\n";
-        return;
-    }
-    out << "  Trailer chunk at " << At(trailer->offset) << ": ";
-    if (trailer->claimedLength) {
-        out << "claims " << Bytes(*trailer->claimedLength) << ", ";
-    } else {
-        out << "its length is cut off, ";
-    }
-    out << Bytes(trailer->writtenLength) << " copied";
-    if (TrailerCutShort(*trailer)) out << " (cut short by the end of the file)";
-    out << ".\n";
+    if (!trailer) return "No trailer chunk.";
+    std::string text = "Trailer chunk at " + At(trailer->offset) + ": ";
+    text += trailer->claimedLength ? "claims " + Bytes(*trailer->claimedLength) + ", "
+                                   : std::string("its length is cut off, ");
+    text += Bytes(trailer->writtenLength) + " copied";
+    if (TrailerCutShort(*trailer)) text += " (cut short by the end of the file)";
+    return text + '.';
+}
+
+std::string TotalsText(const RunFindings& findings) {
+    const Totals totals = TotalsOf(findings);
+    return "Totals: " + std::to_string(totals.kept) + (totals.kept == 1 ? " sequence" : " sequences") +
+           " kept, " + std::to_string(totals.dropped) + " dropped; " +
+           std::to_string(totals.damagePlaces) + (totals.damagePlaces == 1 ? " place" : " places") +
+           " of damage; " + Bytes(totals.bytesSteppedOver) + " stepped over.";
 }
 
 }  // namespace
+
+FindingTexts TextsOf(const RunFindings& findings) {
+    const std::int32_t imageLength = findings.imageLength.value_or(0);
+    FindingTexts texts;
+    for (const auto& damage : findings.damage) texts.damage.push_back(DamageText(damage, imageLength));
+    texts.walkEnd = WalkEndText(findings);
+    for (const auto& sequence : findings.sequences) texts.sequences.push_back(SequenceTextsOf(sequence));
+    for (const auto& skipped : findings.otherSkipped) {
+        texts.otherSkipped.push_back("Not saved as " + Quoted(skipped.path) + ": " + skipped.why + '.');
+    }
+    texts.trailer = TrailerText(findings);
+    if (const auto unexamined = NotExamined(findings)) {
+        texts.notExamined = "Not examined: " + Bytes(unexamined->length) +
+                            " after the trailer chunk, from " + At(unexamined->offset) +
+                            " to the end of the file.";
+    }
+    texts.totals = TotalsText(findings);
+    return texts;
+}
 
 void WriteTextReport(std::ostream& out, const std::string& input, const RunFindings& findings) {
     if (NothingToReport(findings)) {
@@ -156,26 +186,19 @@ void WriteTextReport(std::ostream& out, const std::string& input, const RunFindi
             << std::flush;
         return;
     }
-    const std::int32_t imageLength = findings.imageLength.value_or(0);
-    out << "Damage report of " << input << " (" << Bytes(imageLength) << "):\n";
-    if (findings.damage.empty()) out << "  No place where the walk found no known id.\n";
-    for (const auto& damage : findings.damage) DamageLine(out, damage, imageLength);
-    WalkEndLine(out, findings);
-    for (const auto& sequence : findings.sequences) SequenceLines(out, sequence);
-    for (const auto& skipped : findings.otherSkipped) {
-        out << "  Not saved as " << Quoted(skipped.path) << ": " << skipped.why << ".\n";
+    const FindingTexts texts = TextsOf(findings);
+    out << "Damage report of " << input << " (" << Bytes(findings.imageLength.value_or(0)) << "):\n";
+    if (texts.damage.empty()) out << "  No place where the walk found no known id.\n";
+    for (const auto& text : texts.damage) out << "  " << text << '\n';
+    if (texts.walkEnd) out << "  " << *texts.walkEnd << '\n';
+    for (const auto& sequence : texts.sequences) {
+        out << "  " << sequence.text << '\n';
+        for (const auto& copy : sequence.copies) out << "    " << copy << '\n';
     }
-    TrailerLine(out, findings);
-    if (const auto unexamined = NotExamined(findings)) {
-        out << "  Not examined: " << Bytes(unexamined->length) << " after the trailer chunk, from "
-            << At(unexamined->offset) << " to the end of the file.\n";
-    }
-    const Totals totals = TotalsOf(findings);
-    out << "  Totals: " << totals.kept << (totals.kept == 1 ? " sequence" : " sequences")
-        << " kept, " << totals.dropped << " dropped; " << totals.damagePlaces
-        << (totals.damagePlaces == 1 ? " place" : " places") << " of damage; "
-        << Bytes(totals.bytesSteppedOver) << " stepped over.\n"
-        << std::flush;
+    for (const auto& text : texts.otherSkipped) out << "  " << text << '\n';
+    out << "  " << texts.trailer << '\n';
+    if (texts.notExamined) out << "  " << *texts.notExamined << '\n';
+    out << "  " << texts.totals << '\n' << std::flush;
 }
 
 void WriteSummary(std::ostream& out, const std::string& input, const RepairResult& result) {

@@ -1,15 +1,20 @@
 // The engine as the page's worker calls it: repair(name, bytes, options,
 // onPercent) gives a plain object of the result (see PageRepair.h), its
-// outputs in ArrayBuffers of their own, ready to be transferred.
+// outputs in ArrayBuffers of their own, ready to be transferred;
+// repairInput(name, input, options, receiver, onPercent) the same of a
+// PageInput the worker filled, its outputs handed to the receiver as written.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PageRepair.h"
+#include "StreamedOutputs.h"
 
 namespace seqwright::web {
 
@@ -37,6 +42,27 @@ val ArrayOf(const std::vector<std::string>& texts) {
     return array;
 }
 
+val OrNull(const std::optional<std::string>& text) { return text ? val(*text) : val::null(); }
+
+val TextsOf(const cli::FindingTexts& texts) {
+    val object = val::object();
+    object.set("damage", ArrayOf(texts.damage));
+    object.set("walkEnd", OrNull(texts.walkEnd));
+    val sequences = val::array();
+    for (const auto& sequence : texts.sequences) {
+        val entry = val::object();
+        entry.set("text", sequence.text);
+        entry.set("copies", ArrayOf(sequence.copies));
+        sequences.call<void>("push", entry);
+    }
+    object.set("sequences", sequences);
+    object.set("otherSkipped", ArrayOf(texts.otherSkipped));
+    object.set("trailer", texts.trailer);
+    object.set("notExamined", OrNull(texts.notExamined));
+    object.set("totals", texts.totals);
+    return object;
+}
+
 val ObjectOf(const PageResult& page) {
     val result = val::object();
     result.set("ok", page.ok);
@@ -45,6 +71,9 @@ val ObjectOf(const PageResult& page) {
     result.set("lines", ArrayOf(page.lines));
     result.set("reportLines", ArrayOf(page.reportLines));
     result.set("reportJson", page.reportJson);
+    result.set("fixedName", page.fixedName);
+    result.set("sound", page.sound);
+    result.set("findingTexts", TextsOf(page.findingTexts));
     val outputs = val::array();
     for (const auto& output : page.outputs) {
         val entry = val::object();
@@ -56,17 +85,37 @@ val ObjectOf(const PageResult& page) {
     return result;
 }
 
+// The input in the module's memory, filled by the worker a piece at a time
+// straight from the file: no whole copy of it is ever held in JavaScript.
+// Its bytes go as soon as the repair is done with them.
+class PageInput {
+  public:
+    explicit PageInput(std::size_t length) : bytes_(length) {}
+    // A view of the bytes, to be filled; a new one each time, since a view
+    // goes stale when the module's memory grows.
+    val View() { return val(emscripten::typed_memory_view(bytes_.size(), bytes_.data())); }
+    std::vector<std::uint8_t> Take() { return std::exchange(bytes_, {}); }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+PageOptions OptionsOf(const val& options) {
+    PageOptions page;
+    page.create1Seq = options["create1Seq"].as<bool>();
+    page.playable = options["playable"].as<bool>();
+    return page;
+}
+
 // An unexpected failure (no memory left, say) comes back as {error}, never
 // as a C++ exception the caller cannot read.
-val Repair(const std::string& name, const val& bytes, const val& options, const val& onPercent) {
+template <typename Run>
+val Guarded(const val& onPercent, Run run) {
     try {
-        PageOptions page;
-        page.create1Seq = options["create1Seq"].as<bool>();
-        page.playable = options["playable"].as<bool>();
         const std::function<void(int)> percent = [&onPercent](int value) {
             if (onPercent.typeOf().as<std::string>() == "function") onPercent(value);
         };
-        return ObjectOf(RepairForPage(name, BytesOf(bytes), page, percent));
+        return run(percent);
     } catch (const std::exception& failure) {
         val error = val::object();
         error.set("error", std::string(failure.what()));
@@ -74,8 +123,32 @@ val Repair(const std::string& name, const val& bytes, const val& options, const 
     }
 }
 
+val Repair(const std::string& name, const val& bytes, const val& options, const val& onPercent) {
+    return Guarded(onPercent, [&](const std::function<void(int)>& percent) {
+        return ObjectOf(RepairForPage(name, BytesOf(bytes), OptionsOf(options), percent));
+    });
+}
+
+// The outputs go to the receiver as they are written (StreamedOutputs.h),
+// and the result has none.
+val RepairInput(const std::string& name, PageInput& input, const val& options, const val& receiver,
+                const val& onPercent) {
+    return Guarded(onPercent, [&](const std::function<void(int)>& percent) {
+        const std::vector<std::uint8_t> bytes = input.Take();
+        StreamedOutputs sink(receiver);
+        val result = ObjectOf(RepairForPage(name, bytes, OptionsOf(options), percent, sink));
+        return result;
+    });
+}
+
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(seqwright) { emscripten::function("repair", &Repair); }
+EMSCRIPTEN_BINDINGS(seqwright) {
+    emscripten::function("repair", &Repair);
+    emscripten::class_<PageInput>("PageInput")
+        .constructor<std::size_t>()
+        .function("view", &PageInput::View);
+    emscripten::function("repairInput", &RepairInput);
+}
 
 }  // namespace seqwright::web

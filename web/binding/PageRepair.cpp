@@ -10,7 +10,6 @@
 #include "JsonReport.h"
 #include "ObserverList.h"
 #include "OutputNames.h"
-#include "PageOutputs.h"
 #include "PlayableLines.h"
 #include "RepairImage.h"
 #include "SilentDisplay.h"
@@ -62,7 +61,8 @@ std::vector<std::string> LinesOf(const std::string& text) {
 }  // namespace
 
 PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
-                         const PageOptions& options, const std::function<void(int)>& onPercent) {
+                         const PageOptions& options, const std::function<void(int)>& onPercent,
+                         OutputSink& sink) {
     std::ostringstream out;
     PageDisplay display(out, options.create1Seq, onPercent);
     cli::DamageReport damage;
@@ -74,7 +74,6 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
     repair.playableCopies = options.playable;
     repair.observer = heard.OrNull();
 
-    PageOutputs sink(name);
     const RepairResult result = RepairImage(bytes, NamesBeside(name), sink, display, repair);
     playableLines.Flush();
 
@@ -85,6 +84,8 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
         std::ostringstream report;
         cli::WriteTextReport(report, name, damage.Findings());
         page.reportLines = LinesOf(report.str());
+        page.sound = cli::NothingToReport(damage.Findings());
+        page.findingTexts = cli::TextsOf(damage.Findings());
     } else {
         page.failure = result.error.text;
         page.failureCode = std::string(ErrorCodeWord(result.error.code));
@@ -93,9 +94,17 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
     page.reportJson = cli::JsonLine({name, result, cli::ExitStatusOf(result), display.Notices(),
                                      damage.Findings()}) +
                       '\n';
+    page.fixedName = result.fixedPath;
+    return page;
+}
+
+PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
+                         const PageOptions& options, const std::function<void(int)>& onPercent) {
+    MemoryOutputs sink;
+    PageResult page = RepairForPage(name, bytes, options, onPercent, sink);
     page.outputs = sink.TakeOutputs();
     std::stable_partition(page.outputs.begin(), page.outputs.end(), [&](const MemoryOutput& output) {
-        return output.name == result.fixedPath;
+        return output.name == page.fixedName;
     });
     return page;
 }

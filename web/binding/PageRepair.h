@@ -1,6 +1,7 @@
 #pragma once
 // What the page shows of one file: the command line's texts for it (with
 // bare names), its JSON line and every output, from one repair in memory.
+// Unlike the command line, the page keeps an output named like the input.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "MemoryOutputs.h"
+#include "TextReport.h"
 
 namespace seqwright::web {
 
@@ -27,14 +29,25 @@ struct PageResult {
     std::vector<std::string> lines;
     std::vector<std::string> reportLines;
     std::string reportJson;  // the --json line, with its line break
+    // The report's own judgement that there is nothing to report (no damage,
+    // every sequence kept), and its sentence of each finding.
+    bool sound = false;
+    cli::FindingTexts findingTexts;
+    std::string fixedName;  // empty when !ok
     // The FIXED file first, then the others in the order written.
     std::vector<MemoryOutput> outputs;
 };
 
 // The name has no folder, so every name the run gives (notices, result,
 // outputs) is bare as well. onPercent hears the engine's percentage each
-// time it changes.
+// time it changes. The page writes nothing to disk, so there is no input
+// file to protect: an output named like the input (a sequence of
+// "smf_2.mid") is kept, as the command line would keep it in any other folder.
 PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
                          const PageOptions& options, const std::function<void(int)>& onPercent);
+// The same, its outputs given to the sink as they are written; none in the result.
+PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
+                         const PageOptions& options, const std::function<void(int)>& onPercent,
+                         OutputSink& sink);
 
 }  // namespace seqwright::web

@@ -6,6 +6,9 @@
 import { FATE_RANK } from './findings.js';
 import { bytesText, offsetText } from './format.js';
 
+const NARROW = '(max-width: 40rem)';
+const TAP_CELL = 6;
+
 const FATE_NAMES = {
   kept: 'kept in the FIXED file',
   dropped: 'saved apart',
@@ -79,9 +82,13 @@ export function renderMap(host, { findings, fileLength, name, onSelect }) {
   let drawnWidth = 0;
   let focusIndex = 0;
   const draw = () => {
-    const width = Math.floor(bar.clientWidth);
-    if (width === drawnWidth || width === 0) return;
-    drawnWidth = width;
+    const pixels = Math.floor(bar.clientWidth);
+    if (pixels === drawnWidth || pixels === 0) return;
+    drawnWidth = pixels;
+    // A finger needs a mark it can hit: on a narrow screen each mark is a
+    // cell of several pixels, the bar a row of such cells.
+    const cell = window.matchMedia(NARROW).matches ? TAP_CELL : 1;
+    const width = Math.max(1, Math.floor(pixels / cell));
     const marks = marksFor(findings, fileLength, width);
     const buttons = marks.map((mark, i) => {
       const button = document.createElement('button');

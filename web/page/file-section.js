@@ -1,18 +1,35 @@
-// One chosen file's section: its name as heading, where its repair stands,
-// and in the end either what came back or why nothing did.
+// One chosen file's section: its name as heading, its verdict first under
+// it, where its repair stands, and in the end either what came back or why
+// nothing did.
+
+import { appendWithNames, isolated } from './isolated.js';
+
+/** What a section's state is called where the overview counts it. */
+export const RUNNING = 'running';
 
 export class FileSection {
-  /** `onCancel()` is called when the user cancels this file. */
-  constructor(container, { name, index, onCancel }) {
+  /**
+   * `onCancel()` is called when the user cancels this file; `onState(section)`
+   * once it is done, its verdict then its `state`.
+   */
+  constructor(container, { name, index, onCancel, onState }) {
     this.name = name;
-    const headingId = `file-${index}-name`;
+    this.id = `file-${index}`;
+    this.state = RUNNING;
+    this.onState = onState;
+    const headingId = `${this.id}-name`;
     this.element = document.createElement('section');
     this.element.className = 'file';
+    this.element.id = this.id;
+    this.element.tabIndex = -1;
     this.element.setAttribute('aria-labelledby', headingId);
     this.element.setAttribute('aria-busy', 'true');
     const heading = document.createElement('h2');
     heading.id = headingId;
-    heading.textContent = name;
+    heading.append(isolated(name));
+    this.verdict = document.createElement('p');
+    this.verdict.className = 'verdict';
+    this.verdict.hidden = true;
     this.notes = document.createElement('div');
     this.notes.className = 'notes';
     this.status = document.createElement('p');
@@ -33,7 +50,7 @@ export class FileSection {
     running.append(this.progress, this.cancel);
     this.body = document.createElement('div');
     this.body.className = 'result';
-    this.element.append(heading, this.notes, this.status, running, this.body);
+    this.element.append(heading, this.verdict, this.notes, this.status, running, this.body);
     this.running = running;
     container.append(this.element);
   }
@@ -42,7 +59,7 @@ export class FileSection {
   note(text) {
     const paragraph = document.createElement('p');
     paragraph.className = 'note';
-    paragraph.textContent = text;
+    appendWithNames(paragraph, text, [this.name]);
     this.notes.append(paragraph);
   }
 
@@ -65,10 +82,24 @@ export class FileSection {
     this.status.textContent = statusText;
   }
 
+  /**
+   * The verdict, first under the name: "sound", "repaired", "nothing",
+   * "failed" or "cancelled", with its sentence (text, or parts with names).
+   */
+  judge(verdict, text) {
+    this.verdict.replaceChildren();
+    appendWithNames(this.verdict, text, [this.name]);
+    this.verdict.dataset.verdict = verdict;
+    this.verdict.hidden = false;
+    this.element.dataset.verdict = verdict;
+    this.verdictState = verdict;
+  }
+
   /** The file gave nothing: its failure in words, with its code. */
-  fail(text, code) {
-    this.finish(text);
-    this.status.classList.add('failure');
+  fail(text, code, verdict = 'failed') {
+    this.finish('');
+    this.status.hidden = true;
+    this.judge(verdict, text);
     if (code) {
       const codeLine = document.createElement('p');
       codeLine.className = 'failure-code';
@@ -80,8 +111,11 @@ export class FileSection {
     this.done();
   }
 
-  /** Everything for this file is shown. */
+  /** Everything for this file is shown: it counts as its verdict from now on. */
   done() {
+    this.status.hidden = this.status.textContent === '';
     this.element.setAttribute('aria-busy', 'false');
+    this.state = this.verdictState ?? RUNNING;
+    this.onState?.(this);
   }
 }

@@ -6,6 +6,11 @@ export function offsetText(offset) {
   return `${offset} (0x${offset.toString(16).toUpperCase()})`;
 }
 
+/** "1 track", "2 tracks". */
+export function counted(count, one, many = `${one}s`) {
+  return `${count} ${count === 1 ? one : many}`;
+}
+
 /** "1 byte", "37 bytes". */
 export function bytesText(count) {
   return `${count} ${count === 1 ? 'byte' : 'bytes'}`;
@@ -21,9 +26,4 @@ export function sizeText(bytes) {
     unit += 1;
   }
   return unit === 0 ? bytesText(bytes) : `${value >= 10 ? Math.round(value) : value.toFixed(1)} ${units[unit]}`;
-}
-
-/** The last part of a path, whichever separator it uses. */
-export function bareName(path) {
-  return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
 }

@@ -1,6 +1,6 @@
 // What the page says about a chosen file before anything of it is read.
 
-import { sizeText } from './format.js';
+import { bytesText, sizeText } from './format.js';
 
 /** The largest input the page takes: the engine keeps the input and its FIXED copy in memory at once. */
 export const MAX_INPUT_BYTES = 512 * 1024 * 1024;
@@ -12,16 +12,25 @@ export function refusalOf({ file, isFolder }) {
   }
   if (file.size > MAX_INPUT_BYTES) {
     return {
-      text: `"${file.name}" is ${sizeText(file.size)}: this page repairs files of up to ${sizeText(MAX_INPUT_BYTES)}. ` +
-        'Repair it with seqwright-cli instead.',
+      // Both sizes to the byte: a file just over the limit must not read as the limit itself.
+      text: `"${file.name}" is ${bytesText(file.size)}: this page repairs files of up to ${bytesText(MAX_INPUT_BYTES)} ` +
+        `(${sizeText(MAX_INPUT_BYTES)}). Repair it with seqwright-cli instead.`,
       code: 'too_large',
     };
   }
   return null;
 }
 
+/**
+ * Why a chosen file could not be read. The browser refuses to read a file
+ * that changed after it was chosen (NotReadableError), in words about
+ * permissions that do not fit; any other reason is given as it comes.
+ */
 export function readFailureOf(name, error) {
-  return { text: `"${name}" could not be read: ${error?.message || 'the browser gave no reason'}.`, code: 'read_failed' };
+  const reason = error?.name === 'NotReadableError'
+    ? 'it changed after it was chosen; choose it again'
+    : (error?.message || 'the browser gave no reason').replace(/\.+$/, '');
+  return { text: `"${name}" could not be read: ${reason}.`, code: 'read_failed' };
 }
 
 /**

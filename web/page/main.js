@@ -8,7 +8,8 @@ import { FileSection } from './file-section.js';
 import { FolderNames } from './names.js';
 import { RepairQueue } from './repair-queue.js';
 import { renderResult } from './result-view.js';
-import { zipButton } from './downloads.js';
+import { treeOf, zipButton } from './downloads.js';
+import { BatchOverview } from './overview.js';
 import { Synth } from './synth.js';
 
 const BATCH_ZIP_NAME = 'Seqwright files.zip';
@@ -18,20 +19,20 @@ function setUpPage() {
   const synth = new Synth();
   const chosenFiles = new ChosenFiles();
   const folders = new FolderNames();
-  const batch = []; // {folder, files} of every file in the order chosen; files once repaired
+  const batch = []; // {section, folder, files} of every file in the order chosen; files once repaired
   let sectionCount = 0;
 
   const results = document.getElementById('results');
   const batchButton = document.getElementById('download-all-files');
+  const overview = new BatchOverview(document.getElementById('overview'), batchButton);
   const create1Seq = document.getElementById('create-1-seq');
   const playable = document.getElementById('playable');
 
   zipButton(batchButton, BATCH_ZIP_NAME, () => {
+    const zipped = new Set(overview.zipped().map(({ section }) => section));
     const tree = {};
-    for (const { folder, files } of batch) {
-      if (!files) continue;
-      tree[folder] = {};
-      for (const { name, blob } of files) tree[folder][name] = blob;
+    for (const { section, folder, files } of batch) {
+      if (files && zipped.has(section)) tree[folder] = treeOf(files);
     }
     return tree;
   });
@@ -44,24 +45,26 @@ function setUpPage() {
       index: sectionCount,
       onCancel: () => {
         queue.cancel(id);
-        section.finish('Cancelled: nothing of this file is offered.');
-        section.done();
+        section.fail('Cancelled: nothing of this file is offered.', null, 'cancelled');
       },
+      onState: () => overview.update(),
     });
     const refusal = refusalOf({ file, isFolder });
     if (refusal) {
+      overview.add(section, null);
       section.fail(refusal.text, refusal.code);
       return;
     }
     const folder = folders.take(file.name);
-    const entry = { folder, files: null };
+    const entry = { section, folder, files: null };
     batch.push(entry);
+    overview.add(section, folder);
     for (const remark of chosenFiles.remarksOn(file, folder)) section.note(remark);
     section.waiting();
     id = queue.add({
       name: file.name,
       options: { create1Seq: create1Seq.checked, playable: playable.checked },
-      read: () => file.arrayBuffer(),
+      file,
       onStart: () => section.reading(),
       onReadFailed: (error) => {
         const failure = readFailureOf(file.name, error);
@@ -74,10 +77,9 @@ function setUpPage() {
           section.fail(result.failure, result.failureCode);
           return;
         }
-        section.finish('Repaired. Preparing the downloads.');
+        section.finish('Preparing the downloads.');
         entry.files = await renderResult(section, result, synth);
-        section.finish('Repaired.');
-        batchButton.hidden = false;
+        section.finish('');
         section.done();
       },
     });

@@ -1,13 +1,17 @@
-// The piano roll of one playable copy: time in beats across, keys up the
-// side, each track's notes in a colour of its own. The canvas is only as
+// The piano roll of one playable copy: time across (in beats, or in seconds
+// for a copy whose division counts time code), keys up the side, each
+// track's notes in a colour of its own. The canvas is only as
 // wide as the view; the roll scrolls under it and is redrawn for the part
 // in sight, so a long sequence costs no more than a short one.
+
+import { counted } from './format.js';
 
 const PIXELS_PER_BEAT = 24;
 const HEIGHT = 220;
 const KEY_MARGIN = 28;
 
-function trackColour(index) {
+/** The colour of track `index` (from 0) in the roll and its key. */
+export function trackColour(index) {
   return `hsl(${(index * 137.5) % 360} 70% 50%)`;
 }
 
@@ -23,21 +27,33 @@ function themeColours(element) {
 }
 
 /**
+ * How time runs across the roll: in beats, a label each bar of 4; a
+ * time-code division has no beats, so its copy runs in seconds, a label
+ * each 5.
+ */
+export function axisOf(song) {
+  if (song.division & 0x8000) return { at: song.seconds, pixels: 48, labelEvery: 5, label: (unit) => `${unit} s`, unit: 'second' };
+  return { at: song.beats, pixels: PIXELS_PER_BEAT, labelEvery: 4, label: String, unit: 'beat' };
+}
+
+/**
  * Builds the roll for `song` (from readMidi) into `host`. Returns
- * `showPosition(beats)` to draw a playhead and keep it in sight (null to
- * hide it).
+ * `showPosition(units)` to draw a playhead (in the axis's units) and keep
+ * it in sight (null to hide it).
  */
 export function renderPianoRoll(host, song, label) {
+  const axis = axisOf(song);
+  const perUnit = axis.pixels;
   const notes = [];
   song.tracks.forEach((track, index) => {
-    for (const note of track.notes) notes.push({ from: song.beats(note.start), to: song.beats(note.end), key: note.key, track: index });
+    for (const note of track.notes) notes.push({ from: axis.at(note.start), to: axis.at(note.end), key: note.key, track: index });
   });
   notes.sort((a, b) => a.from - b.from);
   const lowest = notes.reduce((low, n) => Math.min(low, n.key), 127);
   const highest = notes.reduce((high, n) => Math.max(high, n.key), 0);
   const low = Math.max(0, Math.min(lowest, highest) - 2);
   const high = Math.min(127, Math.max(lowest, highest) + 2);
-  const totalBeats = Math.max(4, Math.ceil(song.beats(song.endTick)));
+  const totalBeats = Math.max(axis.labelEvery, Math.ceil(axis.at(song.endTick)));
   // Notes by start, with the longest so far, to find those in sight quickly.
   let longest = 0;
   for (const note of notes) longest = Math.max(longest, note.to - note.from);
@@ -46,10 +62,11 @@ export function renderPianoRoll(host, song, label) {
   scroller.className = 'roll-scroll';
   scroller.tabIndex = 0;
   scroller.setAttribute('role', 'img');
-  scroller.setAttribute('aria-label', `${label}: ${song.tracks.length} tracks, ${notes.length} notes over ${totalBeats} beats. Scroll sideways to see it all.`);
+  scroller.setAttribute('aria-label', `${label}: ${counted(song.tracks.length, 'track')}, ${counted(notes.length, 'note')} ` +
+    `over ${counted(totalBeats, axis.unit)}. Scroll sideways to see it all.`);
   const spacer = document.createElement('div');
   spacer.className = 'roll-spacer';
-  spacer.style.width = `${KEY_MARGIN + totalBeats * PIXELS_PER_BEAT + 8}px`;
+  spacer.style.width = `${KEY_MARGIN + totalBeats * perUnit + 8}px`;
   const canvas = document.createElement('canvas');
   canvas.className = 'roll-canvas';
   spacer.append(canvas);
@@ -75,21 +92,21 @@ export function renderPianoRoll(host, song, label) {
     g.fillStyle = colours.background;
     g.fillRect(0, 0, width, HEIGHT);
     const left = scroller.scrollLeft;
-    const firstBeat = Math.max(0, (left - KEY_MARGIN) / PIXELS_PER_BEAT);
-    const lastBeat = firstBeat + width / PIXELS_PER_BEAT;
-    const x = (beat) => KEY_MARGIN + beat * PIXELS_PER_BEAT - left;
+    const firstBeat = Math.max(0, (left - KEY_MARGIN) / perUnit);
+    const lastBeat = firstBeat + width / perUnit;
+    const x = (beat) => KEY_MARGIN + beat * perUnit - left;
     const rowHeight = (HEIGHT - 16) / (high - low + 1);
     const y = (key) => 16 + (high - key) * rowHeight;
 
     g.font = '11px system-ui, sans-serif';
     g.textBaseline = 'top';
     for (let beat = Math.floor(firstBeat); beat <= Math.min(lastBeat, totalBeats); beat += 1) {
-      const bar = beat % 4 === 0;
+      const bar = beat % axis.labelEvery === 0;
       g.fillStyle = bar ? colours.bar : colours.grid;
       g.fillRect(Math.round(x(beat)), 14, 1, HEIGHT - 14);
       if (bar) {
         g.fillStyle = colours.text;
-        g.fillText(String(beat), x(beat) + 2, 1);
+        g.fillText(axis.label(beat), x(beat) + 2, 1);
       }
     }
     // Notes from the first that may still sound in sight, by binary search.
@@ -104,7 +121,7 @@ export function renderPianoRoll(host, song, label) {
       const note = notes[i];
       if (note.to < firstBeat) continue;
       g.fillStyle = trackColour(note.track);
-      g.fillRect(x(note.from), y(note.key), Math.max(2, (note.to - note.from) * PIXELS_PER_BEAT - 1), Math.max(2, rowHeight - 1));
+      g.fillRect(x(note.from), y(note.key), Math.max(2, (note.to - note.from) * perUnit - 1), Math.max(2, rowHeight - 1));
     }
     // Key names stay in place at the left edge.
     g.fillStyle = colours.background;
@@ -130,7 +147,7 @@ export function renderPianoRoll(host, song, label) {
   return (beats) => {
     playhead = beats;
     if (beats !== null) {
-      const at = KEY_MARGIN + beats * PIXELS_PER_BEAT;
+      const at = KEY_MARGIN + beats * perUnit;
       const width = scroller.clientWidth;
       if (at < scroller.scrollLeft || at > scroller.scrollLeft + width - 40) scroller.scrollLeft = Math.max(0, at - 40);
     }

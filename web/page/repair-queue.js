@@ -1,6 +1,11 @@
 // Runs the repairs one at a time in the engine's worker. Cancel ends the
 // worker (a repair cannot be interrupted otherwise) and starts a fresh one
-// for the files still waiting.
+// for the files still waiting. So does a large file done: the engine's
+// memory grows to what the file needed and never shrinks, and only a fresh
+// worker gives it back.
+
+// Inputs from this size on leave a worker too large to keep.
+const FRESH_WORKER_AFTER = 32 * 1024 * 1024;
 
 export class RepairQueue {
   #createWorker;
@@ -18,9 +23,10 @@ export class RepairQueue {
   }
 
   /**
-   * Queues a job: `{name, options, read: () => Promise<ArrayBuffer>,
-   * onStart(), onReadFailed(error), onProgress(percent), onDone(result),
-   * onError(message)}`.
+   * Queues a job: `{name, options, file, onStart(), onReadFailed({name,
+   * message}), onProgress(percent), onDone(result), onError(message)}`. The
+   * worker reads the file itself, a piece at a time, into the engine: the
+   * page never holds the input.
    * Returns its id, for cancel().
    */
   add(job) {
@@ -79,7 +85,15 @@ export class RepairQueue {
       job.onProgress(message.percent);
     } else if (message.type === 'done') {
       this.#running = null;
+      if (job.size >= FRESH_WORKER_AFTER) {
+        worker.terminate();
+        this.#start();
+      }
       job.onDone(message.result);
+      this.#pump();
+    } else if (message.type === 'read-failed') {
+      this.#running = null;
+      job.onReadFailed({ name: message.name, message: message.message });
       this.#pump();
     } else if (message.type === 'error') {
       this.#running = null;
@@ -93,22 +107,11 @@ export class RepairQueue {
     const job = this.#waiting.shift();
     this.#running = job;
     job.onStart();
-    let bytes;
-    try {
-      bytes = await job.read();
-    } catch (error) {
-      if (this.#running === job) {
-        this.#running = null;
-        job.onReadFailed(error);
-        this.#pump();
-      }
-      return;
-    }
-    if (this.#running !== job) return; // cancelled while it was read
     if (!this.#worker) this.#start();
     const worker = this.#worker;
     await this.#ready;
-    if (this.#running !== job || this.#worker !== worker) return;
-    worker.postMessage({ type: 'repair', id: job.id, name: job.name, bytes, options: job.options }, [bytes]);
+    if (this.#running !== job || this.#worker !== worker) return; // cancelled meanwhile
+    job.size = job.file.size;
+    worker.postMessage({ type: 'repair', id: job.id, name: job.name, file: job.file, options: job.options });
   }
 }

@@ -20,16 +20,11 @@ export function renderTable(host, { findings, caption }) {
     head.append(cell);
   }
   const body = table.createTBody();
-  const wrapper = document.createElement('div');
-  wrapper.className = 'table-scroll';
-  wrapper.tabIndex = 0;
-  wrapper.setAttribute('role', 'region');
-  wrapper.setAttribute('aria-label', caption);
-  wrapper.append(table);
+  // The table grows with the page, never in a box of its own that would cut rows in half.
   const more = document.createElement('button');
   more.type = 'button';
   more.className = 'more-rows';
-  host.append(wrapper, more);
+  host.append(table, more);
 
   const rows = [];
   const addRows = (upTo) => {

@@ -19,6 +19,8 @@ import { loadEngine, REPO } from './web-build.mjs';
 
 const CLI = process.env.SEQWRIGHT_CLI ?? join(REPO, 'build/native/cli/seqwright-cli');
 const REGRESSIONS = join(REPO, 'tests/fuzz/regressions');
+// A damaged input: a foreign byte first, and a sequence 2 a track short that is saved apart.
+const SAMPLE = () => new Uint8Array(readFileSync(join(REGRESSIONS, '0a79e8b1c4f3ad1d538752c64d39b1dfc409f9a5')));
 
 const OPTION_SETS = [
     { create1Seq: false, playable: false },
@@ -132,17 +134,14 @@ describe('the web engine writes what seqwright-cli writes', () => {
     }
 
     // Names as a user's files have them (letters beyond ASCII, blanks, a
-    // name the FIXED name keeps whole, names like the files its dropped
-    // sequence 2 would be saved as; a name ending in .mid is a MIDI file's
-    // to the command line), and a file that cannot be repaired.
-    test("names of any letters, an output's name, and an empty file", async () => {
-        const sample = new Uint8Array(readFileSync(join(REGRESSIONS, '0a79e8b1c4f3ad1d538752c64d39b1dfc409f9a5')));
+    // name the FIXED name keeps whole, a backslash), and a file that cannot
+    // be repaired.
+    test('names of any letters, and an empty file', async () => {
         const cases = [
-            ['Ñandú 日本.mfb', sample],
-            ['two  blanks .MFB', sample],
-            ['song', sample],
-            ['smf_2.mfb', sample],
-            ['smf_1 playable.mfb', sample],
+            ['Ñandú 日本.mfb', SAMPLE()],
+            ['two  blanks .MFB', SAMPLE()],
+            ['song', SAMPLE()],
+            ['a\\b.mfb', SAMPLE()],
             ['empty.mfb', new Uint8Array()],
         ];
         const found = await differencesOfAll(cases, OPTION_SETS[3]);
@@ -150,4 +149,18 @@ describe('the web engine writes what seqwright-cli writes', () => {
         const empty = engine.repair('empty.mfb', new Uint8Array(), OPTION_SETS[0], () => {});
         assert.deepEqual([empty.ok, empty.failureCode], [false, 'empty_input']);
     });
+
+    // The command line never writes over its input; the page has no file
+    // on disk to protect, so an input named like an output loses nothing.
+    test("an input named like an output still gives that output", () => {
+        const elsewhere = engine.repair('song.mfb', SAMPLE(), OPTION_SETS[3], () => {});
+        const outputs = new Map(elsewhere.outputs.map(({ name, bytes }) => [name, Buffer.from(bytes)]));
+        for (const name of ['smf_2.mid', 'smf_2 playable.mid']) {
+            const result = engine.repair(name, SAMPLE(), OPTION_SETS[3], () => {});
+            const same = result.outputs.find((output) => output.name === name);
+            assert.ok(same && outputs.get(name).equals(Buffer.from(same.bytes)), `${name} is offered`);
+            assert.ok(!result.lines.some((line) => line.includes('never written')), result.lines.join('\n'));
+        }
+    });
 });
+

@@ -83,7 +83,7 @@ async function showAll(section) {
 async function checkDownloads(page, section, expected) {
   const reportName = `${expected.report.fixed.slice(0, -' FIXED.mfb'.length)} report.json`;
   const wanted = [...expected.outputs, { name: reportName, bytes: Buffer.from(expected.reportJson) }];
-  const links = section.locator('.downloads a');
+  const links = section.locator('.main-download a, .downloads a');
   const offered = await links.evaluateAll((all) => Promise.all(all.map(async (link) => ({
     name: link.download, bytes: [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())],
   }))));
@@ -101,9 +101,29 @@ async function checkDownloads(page, section, expected) {
   for (const file of wanted) assert.ok(Buffer.from(members[file.name]).equals(file.bytes), `zip member ${file.name} differs`);
 }
 
-async function checkMapAndTable(page, section, report) {
+// The report's sentences as the command line prints them: each finding's
+// line, a sequence's with the lines of its playable copies after it.
+function reportSentences(reportLines) {
+  const sentences = [];
+  for (const line of reportLines) {
+    if (line.startsWith('    ')) sentences[sentences.length - 1] += ` ${line.trim()}`;
+    else sentences.push(line.trim());
+  }
+  return new Set(sentences);
+}
+
+async function checkMapAndTable(page, section, { report, reportLines }) {
+  // A sound file's map and report wait behind a click.
+  const folded = section.locator('details.findings:not([open]) > summary');
+  if (await folded.count()) await folded.click();
   const rows = section.locator('.report-table tbody tr');
-  const shown = (await rows.evaluateAll((all) => all.map((row) => `${row.cells[0].textContent} ${row.cells[2].textContent}`))).sort();
+  const cells = await rows.evaluateAll((all) => all.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  // A sound file's report is one line: it has no sentence of each finding to compare.
+  if (!reportLines[0].startsWith('No damage found')) {
+    const sentences = reportSentences(reportLines);
+    for (const [, , what, details] of cells) assert.ok(sentences.has(details), `${what}: "${details}" is not the report's own sentence`);
+  }
+  const shown = cells.map(([at, , what]) => `${at} ${what}`).sort();
   const expected = [
     ...report.damage.map((damage) => `${offsetText(damage.at)} ${damage.meaning === 'foreign_bytes_at_start' ? 'Foreign bytes' : 'Damage'}`),
     ...report.sequences.map((sequence) => `${offsetText(sequence.offset)} Sequence ${sequence.number}`),
@@ -147,7 +167,7 @@ for (const [formName, makeForm] of Object.entries(FORMS)) {
         assert.deepEqual(await texts(section.locator('.notices li, .summary p')), expected.lines);
         await showAll(section);
         await checkDownloads(page, section, expected);
-        await checkMapAndTable(page, section, expected.report);
+        await checkMapAndTable(page, section, expected);
         const rolls = section.locator('details.playable');
         assert.equal(await rolls.count(), options.playable ? expected.outputs.filter(({ name }) => name.endsWith(' playable.mid')).length : 0);
         if (options.playable) {
@@ -187,7 +207,7 @@ describe('the page, served, with more than one file', () => {
 
     const empty = repairNatively('empty.mfb', Buffer.alloc(0), { playable: true });
     const failed = sectionOf(page, 1);
-    assert.equal(await failed.locator('.status').textContent(), empty.failure);
+    assert.equal(await failed.locator('.verdict').textContent(), empty.failure);
     assert.equal(await failed.locator('a, button').count(), 0);
     assert.match(await sectionOf(page, 4).locator('.note').last().textContent(), /the folder "sound\.mfb \(2\)"/);
 
@@ -197,7 +217,7 @@ describe('the page, served, with more than one file', () => {
     const folders = [[0, names[0]], [2, names[2]], [3, 'sound.mfb'], [4, 'sound.mfb (2)'], [5, names[5]], [6, names[6]]];
     for (const [i, folder] of folders) {
       const expected = repairNatively(names[i], readFileSync(inputs[i]), { playable: true });
-      await checkMapAndTable(page, sectionOf(page, i), expected.report);
+      await checkMapAndTable(page, sectionOf(page, i), expected);
       const report = `${expected.report.fixed.slice(0, -' FIXED.mfb'.length)} report.json`;
       for (const { name, bytes } of [...expected.outputs, { name: report, bytes: Buffer.from(expected.reportJson) }]) {
         wanted.push(`${folder}/${name}`);
@@ -213,9 +233,9 @@ describe('the page, served, with more than one file', () => {
     mkdirSync(folder);
     await drop(page, [folder, join(fixtures, 'sound.mfb')]);
     await allShown(page, 2);
-    assert.equal(await sectionOf(page, 0).locator('.status').textContent(), '"songs.mfb" is a folder: choose or drop the .mfb files in it instead.');
+    assert.equal(await sectionOf(page, 0).locator('.verdict').textContent(), '"songs.mfb" is a folder: choose or drop the .mfb files in it instead.');
     assert.equal(await sectionOf(page, 0).locator('.failure-code code').textContent(), 'folder');
-    assert.equal(await sectionOf(page, 1).locator('.status').textContent(), 'Repaired.');
+    assert.equal(await sectionOf(page, 1).locator('.verdict').getAttribute('data-verdict'), 'sound');
     await page.reload();
 
     const huge = join(fixtures, 'huge.mfb');
@@ -229,12 +249,13 @@ describe('the page, served, with more than one file', () => {
     await choose(page, join(fixtures, 'sound.mfb'));
     await choose(page, join(fixtures, 'sound.mfb'));
     await allShown(page, 5);
-    assert.match(await sectionOf(page, 0).locator('.status').textContent(), /^"huge\.mfb" is 512 MiB: this page repairs files of up to 512 MiB\./);
+    assert.match(await sectionOf(page, 0).locator('.verdict').textContent(),
+      /^"huge\.mfb" is 536870913 bytes: this page repairs files of up to 536870912 bytes \(512 MiB\)\./);
     assert.equal(await sectionOf(page, 0).locator('.failure-code code').textContent(), 'too_large');
-    assert.match(await sectionOf(page, 2).locator('.status').textContent(), /^"vanishing\.mfb" could not be read: /);
+    assert.equal(await sectionOf(page, 2).locator('.verdict').textContent(), '"vanishing.mfb" could not be read: it changed after it was chosen; choose it again.');
     assert.equal(await sectionOf(page, 2).locator('.failure-code code').textContent(), 'read_failed');
     assert.match(await sectionOf(page, 4).locator('.note').first().textContent(), /^"sound\.mfb" was chosen before/);
-    for (const i of [1, 3, 4]) assert.equal(await sectionOf(page, i).locator('.status').textContent(), 'Repaired.');
+    assert.deepEqual(await Promise.all([1, 3, 4].map((i) => sectionOf(page, i).locator('.verdict').getAttribute('data-verdict'))), ['repaired', 'sound', 'sound']);
   }));
 
   test('a large file shows its progress while the page answers', () => withPage(form, async ({ page }) => {
@@ -272,9 +293,137 @@ describe('the page, served, with more than one file', () => {
     await page.waitForFunction(() => /^Repairing: [1-9]/.test(document.querySelector('section.file .status').textContent), null, { polling: 'raf' });
     await first.getByRole('button', { name: 'Cancel the repair of larger.mfb' }).click();
     await allShown(page, 2);
-    assert.equal(await first.locator('.status').textContent(), 'Cancelled: nothing of this file is offered.');
-    assert.equal(await sectionOf(page, 1).locator('.status').textContent(), 'Repaired.');
+    assert.equal(await first.locator('.verdict').textContent(), 'Cancelled: nothing of this file is offered.');
+    assert.equal(await first.locator('.verdict').getAttribute('data-verdict'), 'cancelled');
+    assert.equal(await sectionOf(page, 1).locator('.verdict').getAttribute('data-verdict'), 'sound');
     await page.waitForTimeout(1500);
     assert.equal(await first.locator('a, button').count(), 0);
   }));
+});
+
+// Bytes with no chunk id anywhere in them, as a file of another kind has.
+const noise = () => Buffer.from(Array.from({ length: 5000 }, (_, i) => (i * 7919 + 13) % 251));
+const verdictOf = async (section) => [await section.locator('.verdict').getAttribute('data-verdict'), await section.locator('.verdict').textContent()];
+
+describe('the page at a glance, served', () => {
+  let form;
+  let large;
+  before(async () => {
+    form = await FORMS.served();
+    large = join(fixtures, 'large.mfb');
+    writeLargeFile(large, 64 * 1024 * 1024);
+  });
+  after(() => form.close());
+
+  test('each file has its verdict first, the overview counts them, failed first, and the zip waits for the last file', () => withPage(form, async ({ page }) => {
+    writeFileSync(join(fixtures, 'noise.mfb'), noise());
+    const names = ['large.mfb', 'sound.mfb', DAMAGED, 'empty.mfb', 'noise.mfb'];
+    await choose(page, names.map((name) => join(fixtures, name)));
+    const zipButton = page.locator('#download-all-files');
+    await page.waitForFunction(() => /^Waits for the [1-5] files? still running\.$/.test(document.getElementById('batch-zip-note').textContent));
+    assert.ok(await zipButton.isDisabled());
+    await allShown(page, names.length);
+
+    const empty = repairNatively('empty.mfb', Buffer.alloc(0));
+    const verdicts = [
+      ['sound.mfb', 'sound', 'No damage found: both sequences kept.'],
+      [DAMAGED, 'repaired', '61 sequences: 59 kept in the FIXED file, 2 saved apart (sequences 6 and 61), 1 track cut short, no trailer chunk.'],
+      ['empty.mfb', 'failed', empty.failure],
+      ['noise.mfb', 'nothing', 'Nothing could be recovered: this is not an All Sequence file (no header or track chunk found).'],
+    ];
+    for (const [name, verdict, text] of verdicts) {
+      const section = sectionOf(page, names.indexOf(name));
+      assert.deepEqual(await verdictOf(section), [verdict, text], name);
+      assert.equal(await section.locator('h2 + .verdict').count(), 1, `${name}: the verdict comes first`);
+    }
+    const damaged = sectionOf(page, 2);
+    assert.equal(await damaged.locator('.next-step').textContent(),
+      'Copy "playable real-looking FIXED.mfb" to the instrument\'s disk; the playable copies open in any MIDI program.');
+    assert.equal(await damaged.locator('.main-download a').getAttribute('download'), 'playable real-looking FIXED.mfb');
+    // A FIXED file of nothing is no result: it is not the main download, and says what it holds.
+    const nothing = sectionOf(page, 4);
+    assert.equal(await nothing.locator('.main-download').count(), 0);
+    assert.equal(await nothing.locator('.downloads li').filter({ hasText: 'noise FIXED.mfb' }).textContent(), 'noise FIXED.mfb (0 bytes: holds no sequence)');
+
+    assert.equal(await page.locator('.counts').textContent(), '5 files: 1 failed, 1 with nothing recovered, 2 repaired, 1 without damage.');
+    const groups = await page.locator('.overview-group').evaluateAll((all) => all.map((group) => [
+      group.dataset.verdict, [...group.querySelectorAll('a')].map((link) => `${link.textContent} ${link.getAttribute('href')}`),
+    ]));
+    assert.deepEqual(groups, [
+      ['failed', ['empty.mfb #file-4']],
+      ['nothing', ['noise.mfb #file-5']],
+      ['repaired', ['large.mfb #file-1', `${DAMAGED} #file-3`]],
+      ['sound', ['sound.mfb #file-2']],
+    ]);
+    await page.locator('.overview-group a').first().click();
+    assert.equal(await page.evaluate(() => document.querySelector(':target h2').textContent), 'empty.mfb');
+
+    assert.ok(await zipButton.isEnabled());
+    assert.equal((await page.locator('#batch-zip-note').textContent()).trim(), 'Leaves out 1 file that failed: empty.mfb.');
+    const zip = await download(page, zipButton);
+    const folders = new Set(Object.keys(unzipSync(zip.bytes)).map((name) => name.split('/')[0]));
+    assert.deepEqual([...folders], ['large.mfb', 'sound.mfb', DAMAGED, 'noise.mfb']);
+  }));
+
+  test('names: a long one fits a phone, a backslash is a letter, one like an output loses nothing', () => withPage(form, async ({ page }) => {
+    const long = `${'x'.repeat(196)}.mfb`;
+    const inputs = [[long, DAMAGED], ['a\\b.mfb', 'sound.mfb'], ['smf_2.mid', 'no trailer.mfb']];
+    for (const [name, from] of inputs) writeFileSync(join(fixtures, name), readFileSync(join(fixtures, from)));
+    await choose(page, inputs.map(([name]) => join(fixtures, name)));
+    await allShown(page, inputs.length);
+
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), 'no sideways scroll at 390 px');
+    const widths = await sectionOf(page, 0).locator('.map-mark').evaluateAll((marks) => marks.map((mark) => mark.getBoundingClientRect().width));
+    assert.ok(widths.length > 0 && widths.every((width) => width >= 5.99), `marks of ${Math.min(...widths)} px`);
+
+    const backslash = sectionOf(page, 1);
+    const offered = await backslash.locator('.main-download a, .downloads a').evaluateAll((links) => links.map((link) => link.download));
+    assert.deepEqual(offered, ['a\\b FIXED.mfb', 'a\\b report.json']);
+    const zip = await download(page, backslash.getByRole('button', { name: /^Download all \(\.zip\)/ }));
+    assert.equal(zip.name, 'a_b.zip');
+    assert.deepEqual(Object.keys(unzipSync(zip.bytes)), ['a_b FIXED.mfb', 'a_b report.json']);
+    assert.match(await backslash.locator('.zip-note').textContent(), /a\\b FIXED\.mfb is a_b FIXED\.mfb/);
+
+    // The page writes nothing to disk: the sequence saved as the input's name is offered like any other.
+    const named = sectionOf(page, 2);
+    const elsewhere = repairNatively('elsewhere.mfb', readFileSync(join(fixtures, 'no trailer.mfb')), { playable: true });
+    const apart = elsewhere.outputs.filter(({ name }) => name.startsWith('smf_'));
+    const links = await named.locator('.downloads a').evaluateAll((all) => Promise.all(all.map(async (link) => ({
+      name: link.download, bytes: [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())],
+    }))));
+    for (const { name, bytes } of apart) {
+      const link = links.find((offer) => offer.name === name);
+      assert.ok(link && Buffer.from(link.bytes).equals(bytes), `${name} offered as seqwright-cli writes it elsewhere`);
+    }
+    assert.doesNotMatch(await named.locator('.notices').textContent(), /never written/);
+  }, { viewport: { width: 390, height: 800 } }));
+
+  for (const colorScheme of ['light', 'dark']) {
+    test(`the map's focus mark stands out against every mark, ${colorScheme}`, () => withPage(form, async ({ page }) => {
+      await choose(page, join(fixtures, DAMAGED));
+      await allShown(page, 1);
+      await page.locator('.map-mark').first().focus();
+      await page.keyboard.press('ArrowRight');
+      const colours = await page.evaluate(() => {
+        const rgb = (text) => text.match(/rgba?\([^)]*\)/)[0].match(/[\d.]+/g).slice(0, 3).map(Number);
+        const focused = getComputedStyle(document.activeElement);
+        const fates = {};
+        for (const swatch of document.querySelectorAll('.map-legend .swatch')) fates[swatch.className] = rgb(getComputedStyle(swatch).backgroundColor);
+        return { rings: [rgb(focused.outlineColor), rgb(focused.boxShadow)], fates, panel: rgb(getComputedStyle(document.querySelector('section.file')).backgroundColor) };
+      });
+      const luminance = (rgb) => {
+        const [r, g, b] = rgb.map((v) => v / 255).map((c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const contrast = (a, b) => {
+        const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+        return (light + 0.05) / (dark + 0.05);
+      };
+      assert.equal(Object.keys(colours.fates).length, 5);
+      for (const [fate, colour] of Object.entries({ ...colours.fates, panel: colours.panel })) {
+        const best = Math.max(...colours.rings.map((ring) => contrast(ring, colour)));
+        assert.ok(best >= 3, `${fate}: ${best.toFixed(2)}:1`);
+      }
+    }, { colorScheme }));
+  }
 });

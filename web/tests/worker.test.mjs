@@ -60,18 +60,18 @@ function waitFor(page, predicate) {
     );
 }
 
-// The messages so far, each output's bytes as base64.
+// The messages so far, each output's bytes (a Blob) as base64.
 function messagesOf(page) {
     return page.evaluate(() =>
-        window.probe.messages.map((message) => {
+        Promise.all(window.probe.messages.map(async (message) => {
             if (message.type !== 'done') return message;
-            const outputs = message.result.outputs.map(({ name, bytes }) => {
+            const outputs = await Promise.all(message.result.outputs.map(async ({ name, blob }) => {
                 let text = '';
-                for (const byte of new Uint8Array(bytes)) text += String.fromCharCode(byte);
+                for (const byte of new Uint8Array(await blob.arrayBuffer())) text += String.fromCharCode(byte);
                 return { name, bytes: btoa(text) };
-            });
+            }));
             return { ...message, result: { ...message.result, outputs } };
-        }),
+        })),
     );
 }
 
