@@ -4,23 +4,7 @@
 # usage: permissions.sh SEQWRIGHT_CLI
 set -u
 cli=$1
-failures=0
-
-if [ "$(id -u)" -eq 0 ]; then
-    command -v setpriv >/dev/null || { echo "setpriv is missing"; exit 77; }
-    as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; }
-    own() { chown -R nobody:nogroup "$@"; }
-else
-    as_user() { "$@"; }
-    own() { :; }
-fi
-
-work=$(mktemp -d)
-chmod 755 "$work"
-cleanup() { chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/unprivileged.sh"
 
 # A sequence of 17 track chunks and a trailer, or (with "drop") of 3.
 write_mfb() {
