@@ -1,5 +1,6 @@
 #include "PartialFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <random>
@@ -48,6 +49,21 @@ bool IsOutputStem(std::string_view stem, std::string_view fixedName, std::size_t
            IsSequenceFileName(stem, false);
 }
 
+// Removes the partial files in the folder whose names `ours` says are of
+// this input's outputs.
+template <typename Ours>
+void RemovePartials(const std::string& folder, const ProtectedFiles& protect, Ours ours) {
+    std::vector<std::string> names;
+    if (!fs::ListFolder(folder, names)) return;
+    const std::size_t nameLimit = fs::NameLimit(folder);
+    for (const std::string& name : names) {
+        if (!ours(name, nameLimit)) continue;
+        const std::string path = folder + name;
+        if (protect.OfEntry(path).Any()) continue;
+        fs::RemoveUnheldFile(path);
+    }
+}
+
 }  // namespace
 
 std::string PartialNameFor(std::string_view finalName, std::size_t nameLimit) {
@@ -64,17 +80,39 @@ bool IsPartialOutputName(std::string_view name, std::string_view fixedName, std:
     return !stem.empty() && IsOutputStem(stem, fixedName, nameLimit);
 }
 
+bool IsPartialRepairedName(std::string_view name, std::string_view firstRepaired,
+                           std::size_t nameLimit) {
+    const std::string_view stem = StemOfPartial(name);
+    if (stem.empty()) return false;
+    // "<name> repaired.mid", cut short to fit as PartialName cuts it.
+    if (SameName(stem, PartialStem(firstRepaired, nameLimit))) return true;
+    // "<name> repaired <number>.mid", a number of 2 or more, whole.
+    constexpr std::string_view kMid = ".mid";
+    const std::string_view base = firstRepaired.substr(0, firstRepaired.size() - kMid.size());
+    if (stem.size() <= base.size() + 1 + kMid.size() ||
+        !SameName(stem.substr(0, base.size()), base) || stem[base.size()] != ' ' ||
+        !stem.ends_with(kMid)) {
+        return false;
+    }
+    const std::string_view number =
+        stem.substr(base.size() + 1, stem.size() - base.size() - 1 - kMid.size());
+    const bool digits =
+        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits && number.front() != '0' && number != "1" && PartialStem(stem, nameLimit) == stem;
+}
+
 void RemovePartialOutputs(const std::string& folder, std::string_view fixedName,
                           const ProtectedFiles& protect) {
-    std::vector<std::string> names;
-    if (!fs::ListFolder(folder, names)) return;
-    const std::size_t nameLimit = fs::NameLimit(folder);
-    for (const std::string& name : names) {
-        if (!IsPartialOutputName(name, fixedName, nameLimit)) continue;
-        const std::string path = folder + name;
-        if (protect.OfEntry(path).Any()) continue;
-        fs::RemoveUnheldFile(path);
-    }
+    RemovePartials(folder, protect, [&](const std::string& name, std::size_t nameLimit) {
+        return IsPartialOutputName(name, fixedName, nameLimit);
+    });
+}
+
+void RemovePartialRepairedOutputs(const std::string& folder, std::string_view firstRepaired,
+                                  const ProtectedFiles& protect) {
+    RemovePartials(folder, protect, [&](const std::string& name, std::size_t nameLimit) {
+        return IsPartialRepairedName(name, firstRepaired, nameLimit);
+    });
 }
 
 }  // namespace seqwright

@@ -28,11 +28,19 @@ std::string PartialPathFor(const std::string& finalPath);
 // ("smf_<number>.mid", "smf_<number> playable.mid").
 bool IsPartialOutputName(std::string_view name, std::string_view fixedName, std::size_t nameLimit);
 
+// The same for the outputs of a MIDI file's repair: "<name> repaired.mid"
+// and "<name> repaired <number>.mid", given the first of them.
+bool IsPartialRepairedName(std::string_view name, std::string_view firstRepaired,
+                           std::size_t nameLimit);
+
 // Removes every partial file of this input's outputs in the folder that no
 // run still holds, passing over every protected file (an input of the
 // command may have such a name). Failures are passed over: what remains is
 // removed by a later run.
 void RemovePartialOutputs(const std::string& folder, std::string_view fixedName,
                           const ProtectedFiles& protect);
+// The same for a MIDI file's repair, whose first output is firstRepaired.
+void RemovePartialRepairedOutputs(const std::string& folder, std::string_view firstRepaired,
+                                  const ProtectedFiles& protect);
 
 }  // namespace seqwright

@@ -2,6 +2,7 @@
 
 #include "DiskOutputs.h"
 #include "OutputNames.h"
+#include "PartialFiles.h"
 #include "PathParts.h"
 
 namespace seqwright {
@@ -82,6 +83,8 @@ midifile::MidiRunResult RepairBatch::RepairMidi(const DiskInput& input) {
         return failed;
     }
     const ProtectedFiles protect = ProtectionFor(identity);
+    // What killed runs left behind goes first, as for an All Sequence file.
+    RemovePartialRepairedOutputs(folder, midifile::RepairedName("", name, 1), protect);
     DiskOutputs outputs(loaded, protect, folder, input.shownFolder);
     midifile::MidiRunResult result = midifile::RepairMidiImage(loaded.Bytes(), names, outputs);
     Remember(outputs, input, identity);

@@ -185,6 +185,27 @@ TEST_F(MidiRepairTest, AWellFormedFileGetsOneLineAndNoOutput) {
     }
 }
 
+// What a killed run left of its repaired files goes at the next run, well
+// formed input or not; another input's stays.
+TEST_F(MidiRepairTest, WhatAKilledRunLeftGoesAtTheNextRun) {
+    const std::vector<std::string> left = {"song repaired.mid.partial-0a1b2c3d",
+                                           "song repaired 2.mid.partial-k2j4h5g6"};
+    const std::string other = "tune repaired.mid.partial-0a1b2c3d";
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "well formed");
+        test::TempFolder alone;
+        for (const std::string& name : left) alone.Write(name, {'x'});
+        alone.Write(other, {'x'});
+        const Bytes song = Song().Joined();
+        const std::string input =
+            alone.Write("song.mid", damaged ? Cat({Bytes{'j', 'u', 'n', 'k'}, song}) : song);
+        const test::CliRun run = test::RunCliWith({input});
+        EXPECT_EQ(run.status, damaged ? 1 : 0) << run.out << run.err;
+        for (const std::string& name : left) EXPECT_FALSE(alone.Exists(name)) << name;
+        EXPECT_TRUE(alone.Exists(other));
+    }
+}
+
 TEST_F(MidiRepairTest, FilesThatAreNotMidiSayWhatTheyLookLike) {
     const struct {
         const char* name;

@@ -87,6 +87,32 @@ TEST(PartialFiles, NamesOfThisInputsOutputsAlone) {
     EXPECT_NE(PartialPathFor("a FIXED.mfb"), PartialPathFor("a FIXED.mfb"));
 }
 
+// The same for the outputs of a MIDI file's repair.
+TEST(PartialFiles, NamesOfARepairedMidiFilesOutputsAlone) {
+    const struct {
+        std::string name;
+        bool partial;
+        std::size_t limit = 255;
+    } cases[] = {
+        {"song repaired.mid.partial-0a1b2c3d", true},
+        {"song repaired 2.mid.partial-0a1b2c3d", true},
+        {"song repaired 12.mid.partial-0a1b2c3d", true},
+        {"song repaired 1.mid.partial-0a1b2c3d", false},  // never so numbered
+        {"song repaired 02.mid.partial-0a1b2c3d", false},
+        {"song repaired x.mid.partial-0a1b2c3d", false},
+        {"song repaired .mid.partial-0a1b2c3d", false},
+        {"other repaired.mid.partial-0a1b2c3d", false},  // another input's
+        {"song repaired.mid", false},
+        {"song.mid.partial-0a1b2c3d", false},
+        {"song repaire.partial-0a1b2c3d", true, 29},  // cut to fit
+        {"song repair.partial-0a1b2c3d", false, 29},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPartialRepairedName(c.name, "song repaired.mid", c.limit), c.partial)
+            << c.name << " within " << c.limit;
+    }
+}
+
 // The temporary name fits wherever the final name does, is never cut inside
 // a letter, and is still known for what it is.
 TEST(PartialFiles, TemporaryNameFitsTheLimitOfTheFinalOne) {
