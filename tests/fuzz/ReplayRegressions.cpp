@@ -6,12 +6,14 @@
 // usage: fuzz_regressions [--shard K/N] FOLDER...
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -21,13 +23,15 @@ int main(int argc, char** argv) {
     std::size_t shards = 1;
     int first = 1;
     if (argc > 2 && std::string(argv[1]) == "--shard") {
-        const std::string spec = argv[2];
-        const auto slash = spec.find('/');
-        if (slash != std::string::npos) {
-            shard = std::stoul(spec.substr(0, slash));
-            shards = std::stoul(spec.substr(slash + 1));
-        }
-        if (shards == 0 || shard >= shards) {
+        const std::string_view which = argv[2];  // K/N
+        const auto slash = which.find('/');
+        const bool read =
+            slash != std::string_view::npos &&
+            std::from_chars(which.data(), which.data() + slash, shard).ptr ==
+                which.data() + slash &&
+            std::from_chars(which.data() + slash + 1, which.data() + which.size(), shards).ptr ==
+                which.data() + which.size();
+        if (!read || shards == 0 || shard >= shards) {
             std::cerr << "fuzz_regressions: --shard K/N with K below N\n";
             return 2;
         }
