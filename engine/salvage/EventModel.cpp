@@ -397,6 +397,11 @@ double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOth
     return cost;
 }
 
+double EventModel::CostAsRead(const EventFeatures& event, bool afterOther) const {
+    const bool running = event.kind == midi::EventKind::Channel && !event.ownStatus;
+    return Cost(event, false, running && afterOther);
+}
+
 std::vector<std::uint8_t> EventModel::Restorable(std::size_t count) const {
     // A status is worth the events read under it, with running status:
     // those of its type, shared among the channels by their status bytes.

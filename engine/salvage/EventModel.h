@@ -57,6 +57,9 @@ class EventModel {
     // restored: its status was lost and is taken; afterOther: it runs on a
     // status after a meta or sysex event.
     double Cost(const EventFeatures& event, bool restored, bool afterOther) const;
+    // An event read under its running status or its own, not restored:
+    // afterOther, a meta or sysex event came since that status.
+    double CostAsRead(const EventFeatures& event, bool afterOther) const;
     // The channel statuses most used, most used first, for events whose
     // status byte was lost: note-ons of the track's channels first.
     std::vector<std::uint8_t> Restorable(std::size_t count) const;

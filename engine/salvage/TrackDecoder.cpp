@@ -220,8 +220,7 @@ class Decoder {
             if (!ZeroRunAt(q)) event = midi::ReadEvent(bytes_, q, bound_, state);
             if (!event || event->kind == midi::EventKind::Stray) break;
             const EventFeatures features = Describe(bytes_, *event, running);
-            const bool runs = event->kind == midi::EventKind::Channel && !features.ownStatus;
-            const double eventCost = music.model->Cost(features, false, runs && afterOther);
+            const double eventCost = music.model->CostAsRead(features, afterOther);
             if (event->kind == midi::EventKind::EndOfTrack) {
                 handOn(q);
                 newRoot({q, q, running, afterOther, cost});
@@ -378,12 +377,11 @@ class Decoder {
         const auto event = midi::ReadEvent(bytes_, p, bound_, state);
         if (!event) return;
         const EventFeatures features = Describe(bytes_, *event, status);
-        const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
         // An End of Track is no music that could be invented.
         const double cost =
             node.cost + extra +
             (resumes && event->kind != midi::EventKind::EndOfTrack ? costs::kResume : 0.0) +
-            music.model->Cost(features, false, running && node.afterOther);
+            music.model->CostAsRead(features, node.afterOther);
         const StepKind kind = next != node.next ? StepKind::NextTrack : StepKind::Event;
         switch (event->kind) {
             case midi::EventKind::EndOfTrack:

@@ -160,8 +160,7 @@ std::optional<double> AsItStands(std::span<const std::uint8_t> bytes, const Trac
         const auto event = midi::ReadEvent(bytes, at, bounds.limit, state);
         if (!event) break;
         const EventFeatures features = Describe(bytes, *event, before.runningStatus);
-        const bool running = event->kind == midi::EventKind::Channel && !features.ownStatus;
-        cost += model.Cost(features, false, running && before.afterOther);
+        cost += model.CostAsRead(features, before.afterOther);
         writer.Take({StepKind::Event, at, event->end, 0});
         at = event->end;
         if (event->kind == midi::EventKind::EndOfTrack) {
@@ -243,10 +242,8 @@ double CostOf(std::span<const std::uint8_t> bytes, const TrackBounds& bounds, co
     double cost = 0;
     ForEachOf(bytes, bounds, prefix,
               [&](std::size_t, const midi::Event& event, const midi::ReadState& before) {
-                  const EventFeatures features = Describe(bytes, event, before.runningStatus);
-                  const bool running =
-                      event.kind == midi::EventKind::Channel && !features.ownStatus;
-                  cost += model.Cost(features, false, running && before.afterOther);
+                  cost += model.CostAsRead(Describe(bytes, event, before.runningStatus),
+                                           before.afterOther);
               });
     return cost;
 }
