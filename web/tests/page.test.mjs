@@ -185,13 +185,22 @@ for (const [formName, makeForm] of Object.entries(FORMS)) {
   });
 }
 
+// The 64 MiB file the batches below repair, written once for them all.
+let largeFile;
+const writeLargeOnce = () => {
+  if (!largeFile) {
+    largeFile = join(fixtures, 'large.mfb');
+    writeLargeFile(largeFile, 64 * 1024 * 1024);
+  }
+  return largeFile;
+};
+
 describe('the page, served, with more than one file', () => {
   let form;
   let large;
   before(async () => {
     form = await FORMS.served();
-    large = join(fixtures, 'large.mfb');
-    writeLargeFile(large, 64 * 1024 * 1024);
+    large = writeLargeOnce();
   });
   after(() => form.close());
 
@@ -307,11 +316,9 @@ const verdictOf = async (section) => [await section.locator('.verdict').getAttri
 
 describe('the page at a glance, served', () => {
   let form;
-  let large;
   before(async () => {
     form = await FORMS.served();
-    large = join(fixtures, 'large.mfb');
-    writeLargeFile(large, 64 * 1024 * 1024);
+    writeLargeOnce();
   });
   after(() => form.close());
 
