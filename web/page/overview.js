@@ -53,9 +53,10 @@ export class BatchOverview {
     this.update();
   }
 
-  /** The entries whose files go in the zip. */
+  /** The entries whose files go in the zip: a well-formed MIDI file offers none. */
   zipped() {
-    return this.#entries.filter(({ section }) => !LEFT_OUT.has(section.state) && section.state !== RUNNING);
+    return this.#entries.filter(({ section }) => !LEFT_OUT.has(section.state) && section.state !== RUNNING &&
+      section.offers);
   }
 
   /** Redrawn once a frame at most: 200 files finishing must not draw it 200 times. */
