@@ -48,8 +48,8 @@ struct PageResult {
 // The name has no folder, so every name the run gives (notices, result,
 // outputs) is bare as well. onPercent hears the engine's percentage each
 // time it changes. The page writes nothing to disk, so there is no input
-// file to protect: an output named like the input (a sequence of
-// "smf_2.mid") is kept, as the command line would keep it in any other folder.
+// file to protect: an output named like the input would be kept, as the
+// command line would keep it in any other folder.
 PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
                          const PageOptions& options, const std::function<void(int)>& onPercent);
 // The same, its outputs given to the sink as they are written; none in the result.
