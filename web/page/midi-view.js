@@ -19,13 +19,13 @@ function kindTitle(kind) {
 }
 
 /** The input's name without its extension, as the repaired files are named after it. */
-export function midiStemOf(name) {
+function midiStemOf(name) {
   const dot = name.lastIndexOf('.');
   return dot > 0 ? name.slice(0, dot) : name;
 }
 
 /** `{verdict, text}` of a MIDI file's repair that ran; text as parts. */
-export function midiVerdictOf(result) {
+function midiVerdictOf(result) {
   const { report } = result;
   if (result.sound) return { verdict: 'sound', text: result.lines[0] };
   const tracks = report.outputs.flatMap((output) => output.tracks);

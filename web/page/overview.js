@@ -137,6 +137,13 @@ export class BatchOverview {
       }
       note.append('. ');
     }
+    const wellFormed = this.#entries.filter(({ section }) => section.state === 'sound' && !section.offers);
+    if (wellFormed.length > 0) {
+      note.append(`Holds nothing of ${counted(wellFormed.length, 'well-formed MIDI file')}, which ` +
+        `${wellFormed.length === 1 ? 'needs' : 'need'} no repair: `);
+      namesList(note, wellFormed.map(({ section }) => [isolated(section.name)]));
+      note.append('. ');
+    }
     const cleaned = zipped.filter(({ section, folder }) => folder !== section.name);
     if (cleaned.length > 0) {
       note.append('Folders not named as their file (a second file of one name, or letters Windows refuses): ');

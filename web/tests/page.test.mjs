@@ -480,6 +480,8 @@ describe('the page, served, with MIDI files', () => {
       for (const [, , , details] of rows) assert.ok(expected.reportLines.some((line) => line.endsWith(`: ${details}.`)), `"${details}" is not the report's own sentence`);
     }
     assert.equal(await page.locator('.counts').textContent(), '3 files: 1 failed, 1 repaired, 1 without damage.');
+    assert.equal((await page.locator('#batch-zip-note').textContent()).trim(),
+      'Leaves out 1 file that failed: list.mid. Holds nothing of 1 well-formed MIDI file, which needs no repair: sound.MID.');
     const zip = await download(page, page.getByRole('button', { name: 'Download all files (.zip)', exact: true }));
     assert.deepEqual(Object.keys(unzipSync(zip.bytes)), ['x.mid/x repaired.mid', 'x.mid/x report.json']);
   }));
