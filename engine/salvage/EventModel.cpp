@@ -43,6 +43,13 @@ double MetaPrior(std::uint8_t type) {
     }
 }
 
+// Whether a channel message of this status has two data bytes, as the
+// event reader says, inline: asked for every event a decoding tries.
+constexpr bool TwoDataBytes(std::uint8_t status) {
+    const int kind = status & 0xF0;
+    return kind != 0xC0 && kind != 0xD0;
+}
+
 // Any track: channel messages with and without their status byte alike,
 // meta events now and then, sysex rarely.
 constexpr std::array<double, 4> kKindPrior{0.45, 0.45, 0.09, 0.01};
@@ -133,18 +140,14 @@ std::span<const std::uint8_t> DataOf(std::span<const std::uint8_t> bytes, std::s
 
 EventFeatures Describe(std::span<const std::uint8_t> bytes, const midi::Event& event,
                        std::uint8_t status) {
+    if (event.kind == midi::EventKind::Channel) {
+        return DescribeChannel(bytes, event.body, event.end, event.delta, status);
+    }
     EventFeatures features;
     features.kind = event.kind;
     features.delta = event.delta;
     const std::uint8_t first = bytes[event.body];
-    if (event.kind == midi::EventKind::Channel) {
-        features.ownStatus = first >= 0x80;
-        features.status = features.ownStatus ? first : status;
-        features.channelChange = features.ownStatus && status != 0 && (first & 0x0F) != (status & 0x0F);
-        const std::size_t data = event.body + (features.ownStatus ? 1 : 0);
-        features.data1 = bytes[data];
-        if (data + 1 < event.end) features.data2 = bytes[data + 1];
-    } else if (event.kind == midi::EventKind::Meta || event.kind == midi::EventKind::SysEx) {
+    if (event.kind == midi::EventKind::Meta || event.kind == midi::EventKind::SysEx) {
         if (first == kMeta) features.metaType = bytes[event.body + 1];
         features.dataCost = DataCost(DataOf(bytes, event.body, event.end));
     }
@@ -181,7 +184,7 @@ double EventModel::QuickCost(const EventFeatures& event, const EventModel& other
     const double total = both(typeTotal_[type], other.typeTotal_[type]);
     cost += FastBits(Mix(both(data1_[type][event.data1], other.data1_[type][event.data1]), total,
                          Priors().first[static_cast<std::size_t>(type)][event.data1]));
-    if (midi::DataBytesOf(event.status) == 2) {
+    if (TwoDataBytes(event.status)) {
         cost += FastBits(Mix(both(data2_[type][event.data2], other.data2_[type][event.data2]), total,
                              Priors().second[static_cast<std::size_t>(type)][event.data2]));
     }
@@ -356,8 +359,13 @@ double EventModel::DeltaCost(std::uint32_t delta) const {
 }
 
 double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOther) const {
+    return CostWithDelta(DeltaCost(event.delta), event, restored, afterOther);
+}
+
+double EventModel::CostWithDelta(double deltaCost, const EventFeatures& event, bool restored,
+                                 bool afterOther) const {
     using midi::EventKind;
-    double cost = DeltaCost(event.delta);
+    double cost = deltaCost;
     switch (event.kind) {
         case EventKind::EndOfTrack:
             return cost + costs::kEndOfTrack;
@@ -386,7 +394,7 @@ double EventModel::Cost(const EventFeatures& event, bool restored, bool afterOth
                           PriorCosts().first[t][event.data1]);
     }
     cost += first;
-    if (midi::DataBytesOf(event.status) == 2) {
+    if (TwoDataBytes(event.status)) {
         float& second = data2Cost_[t][event.data2];
         if (second == kUnknown) {
             second = MixedBits(data2_[t][event.data2], typeTotal_[t], Priors().second[t][event.data2],

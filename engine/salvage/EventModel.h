@@ -39,6 +39,24 @@ struct EventFeatures {
 EventFeatures Describe(std::span<const std::uint8_t> bytes, const midi::Event& event,
                        std::uint8_t status);
 
+// The same of a channel message, inline: a decoder describes one for nearly
+// every byte and state it tries.
+inline EventFeatures DescribeChannel(std::span<const std::uint8_t> bytes, std::size_t body,
+                                     std::size_t end, std::uint32_t delta, std::uint8_t status) {
+    EventFeatures features;
+    features.kind = midi::EventKind::Channel;
+    features.delta = delta;
+    const std::uint8_t first = bytes[body];
+    features.ownStatus = first >= 0x80;
+    features.status = features.ownStatus ? first : status;
+    features.channelChange =
+        features.ownStatus && status != 0 && (first & 0x0F) != (status & 0x0F);
+    const std::size_t data = body + (features.ownStatus ? 1 : 0);
+    features.data1 = bytes[data];
+    if (data + 1 < end) features.data2 = bytes[data + 1];
+    return features;
+}
+
 class EventModel {
   public:
     void Add(const EventFeatures& event, double weight = 1.0);
@@ -60,6 +78,12 @@ class EventModel {
     // An event read under its running status or its own, not restored:
     // afterOther, a meta or sysex event came since that status.
     double CostAsRead(const EventFeatures& event, bool afterOther) const;
+    // What its delta time costs, and the cost of an event whose delta time
+    // costs that: Cost in two halves, for a decoder that reads many events
+    // at one byte, all of one delta time.
+    double DeltaCostOf(std::uint32_t delta) const { return DeltaCost(delta); }
+    double CostWithDelta(double deltaCost, const EventFeatures& event, bool restored,
+                         bool afterOther) const;
     // The channel statuses most used, most used first, for events whose
     // status byte was lost: note-ons of the track's channels first.
     std::vector<std::uint8_t> Restorable(std::size_t count) const;

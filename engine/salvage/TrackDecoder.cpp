@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -40,6 +42,9 @@ constexpr std::size_t kDecideEvery = 2048;
 struct Node {
     double cost;
     std::uint32_t back;
+    // In the pool: the last walk through it. Of a reading still open, held
+    // in its row: its place in the pool once it is made there (when
+    // expanded, or named by a decision), else kNone.
     std::uint32_t mark;
     std::size_t at;
     // Its state: the running status, whether the last step was damage,
@@ -53,11 +58,21 @@ struct Node {
     std::uint8_t restored;
 };
 
-// Built from the fields one by one: a candidate's were just written so, and
-// one wide read of them would wait for every write.
+// A candidate's state, built from its fields one by one: they were just
+// written so, and one wide read of them would wait for every write.
 std::uint32_t StateOf(const Node& node) {
-    return node.status | std::uint32_t{node.gap} << 8 | std::uint32_t{node.afterOther} << 9 |
-           std::uint32_t{node.next} << 10;
+    return std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{
+        node.status, node.gap, node.afterOther, node.next});
+}
+
+// The same of a reading held in a row, written long before: in one read.
+std::uint32_t StoredStateOf(const Node& node) {
+    static_assert(offsetof(Node, gap) == offsetof(Node, status) + 1 &&
+                  offsetof(Node, afterOther) == offsetof(Node, status) + 2 &&
+                  offsetof(Node, next) == offsetof(Node, status) + 3);
+    std::uint32_t state = 0;
+    std::memcpy(&state, &node.status, sizeof state);
+    return state;
 }
 
 // The music events are costed under, and the statuses that may be restored.
@@ -66,10 +81,13 @@ struct Music {
     std::span<const std::uint8_t> restorable;
 };
 
+// The open readings at one byte, held by value: most readings tried are
+// replaced by a cheaper one before their byte is reached, and are never made
+// in the pool.
 struct Row {
     std::size_t at = static_cast<std::size_t>(-1);
     std::uint32_t count = 0;
-    std::array<std::uint32_t, costs::kReadingsPerByte> nodes{};
+    std::array<Node, costs::kReadingsPerByte> nodes{};
 };
 
 class Decoder {
@@ -112,18 +130,13 @@ class Decoder {
         return static_cast<std::uint32_t>(nodes_.size() - 1);
     }
 
-    // A reading continuing the one at `back`.
-    std::uint32_t NewNode(const Node& node, std::uint32_t back) {
-        const std::uint32_t index = NewNode(node);
-        At(index).back = back;
-        return index;
-    }
-
     // Every reading of the bytes from the root at `from`, to the bound or
     // an End of Track; or, as soon as the cheapest has read in step for
     // long, that reading.
     std::uint32_t Search(std::size_t from) {
-        Place(root_);
+        Node root = At(root_);
+        root.mark = root_;
+        Place(root);
         std::size_t lastDecision = from;
         for (std::size_t p = from; p <= bound_ && pending_ > 0; ++p) {
             Row& row = TakeRow(p);
@@ -131,12 +144,14 @@ class Decoder {
             pending_ -= row.count;
             Prune(row);
             if (p == bound_) {
-                for (std::uint32_t i = 0; i < row.count; ++i) Finish(row.nodes[i]);
+                for (std::uint32_t i = 0; i < row.count; ++i) Finish(Made(row.nodes[i]));
                 row.count = 0;
                 break;
             }
-            for (std::uint32_t i = 0; i < row.count; ++i) Expand(row.nodes[i], p);
-            Resume(row, p);
+            // Runs of zero bytes, what a wiped sector leaves, are never events.
+            const bool zeros = ZeroRunAt(p);
+            for (std::uint32_t i = 0; i < row.count; ++i) Expand(row.nodes[i], p, zeros);
+            if (!zeros) Resume(row, p);
             row.count = 0;
             if (p - lastDecision >= kDecideEvery) {
                 lastDecision = p;
@@ -264,20 +279,21 @@ class Decoder {
         }
         // Readings that reached here from far back.
         while (!far_.empty() && far_.begin()->first == p) {
-            const std::uint32_t index = far_.begin()->second;
+            const Node node = far_.begin()->second;
             far_.erase(far_.begin());
             --pending_;
-            Insert(row, index);
+            Insert(row, node);
         }
         return row;
     }
 
     // The place at one byte a reading takes, or none: the same state twice,
     // the cheaper reading stays; a full byte keeps its cheapest.
-    std::uint32_t* Slot(Row& row, const Node& node) {
+    Node* Slot(Row& row, const Node& node) {
+        const std::uint32_t state = StateOf(node);
         for (std::uint32_t i = 0; i < row.count; ++i) {
-            const Node& other = At(row.nodes[i]);
-            if (StateOf(other) == StateOf(node)) {
+            const Node& other = row.nodes[i];
+            if (StoredStateOf(other) == state) {
                 return node.cost < other.cost ? &row.nodes[i] : nullptr;
             }
         }
@@ -287,13 +303,22 @@ class Decoder {
         }
         std::uint32_t worst = 0;
         for (std::uint32_t i = 1; i < row.count; ++i) {
-            if (At(row.nodes[i]).cost > At(row.nodes[worst]).cost) worst = i;
+            if (row.nodes[i].cost > row.nodes[worst].cost) worst = i;
         }
-        return node.cost < At(row.nodes[worst]).cost ? &row.nodes[worst] : nullptr;
+        return node.cost < row.nodes[worst].cost ? &row.nodes[worst] : nullptr;
     }
 
-    void Insert(Row& row, std::uint32_t index) {
-        if (std::uint32_t* slot = Slot(row, At(index))) *slot = index;
+    void Insert(Row& row, const Node& node) {
+        if (Node* slot = Slot(row, node)) *slot = node;
+    }
+
+    // The open reading's place in the pool, made there when first asked.
+    std::uint32_t Made(Node& open) {
+        if (open.mark == kNone) {
+            open.mark = NewNode(open);
+            At(open.mark).mark = 0;
+        }
+        return open.mark;
     }
 
     Row& RowAt(std::size_t at) {
@@ -305,30 +330,30 @@ class Decoder {
         return row;
     }
 
-    void Place(std::uint32_t index) {
-        const std::size_t at = At(index).at;
-        if (at >= processed_ + ring_.size()) {
-            far_.emplace(at, index);
+    void Place(const Node& node) {
+        if (node.at >= processed_ + ring_.size()) {
+            far_.emplace(node.at, node);
             ++pending_;
             return;
         }
-        Insert(RowAt(at), index);
+        Insert(RowAt(node.at), node);
     }
 
-    // A reading is made only where it takes a place: most tried are not.
-    // The candidate is read field by field, never copied whole until it is
-    // made: most are not.
+    // A reading takes a place in its row only where it is the cheaper;
+    // it is made in the pool only once its byte is reached.
     void Relax(std::uint32_t from, const Node& node) {
         if (node.cost >= FinishedCost()) return;
         if (node.at >= processed_ + ring_.size()) {
-            Place(NewNode(node, from));
+            Node placed = node;
+            placed.back = from;
+            placed.mark = kNone;
+            Place(placed);
             return;
         }
-        if (std::uint32_t* slot = Slot(RowAt(node.at), node)) {
-            const std::size_t offset =
-                static_cast<std::size_t>(slot - ring_[node.at & ringMask_].nodes.data());
-            const std::uint32_t index = NewNode(node, from);
-            ring_[node.at & ringMask_].nodes[offset] = index;
+        if (Node* slot = Slot(RowAt(node.at), node)) {
+            *slot = node;
+            slot->back = from;
+            slot->mark = kNone;
         }
     }
 
@@ -337,11 +362,14 @@ class Decoder {
     // Drops the readings too dear to matter.
     void Prune(Row& row) {
         double best = kDead;
-        for (std::uint32_t i = 0; i < row.count; ++i) best = std::min(best, At(row.nodes[i]).cost);
+        for (std::uint32_t i = 0; i < row.count; ++i) best = std::min(best, row.nodes[i].cost);
         const double limit = std::min(best + costs::kBeam, FinishedCost());
         std::uint32_t kept = 0;
         for (std::uint32_t i = 0; i < row.count; ++i) {
-            if (At(row.nodes[i]).cost <= limit) row.nodes[kept++] = row.nodes[i];
+            if (row.nodes[i].cost <= limit) {
+                if (kept != i) row.nodes[kept] = row.nodes[i];
+                ++kept;
+            }
         }
         row.count = kept;
     }
@@ -367,27 +395,125 @@ class Decoder {
         return false;
     }
 
+    // The event at one byte read under one state, and what it costs.
+    struct ReadAs {
+        std::uint32_t key;
+        bool read;
+        midi::EventKind kind;
+        bool ownStatus;  // a channel message with its status byte
+        std::size_t end;
+        double cost;
+    };
+
+    // The running status after the event read under `status`.
+    std::uint8_t RunningAfter(const ReadAs& event, std::uint8_t status) const {
+        return event.ownStatus ? bytes_[body_] : status;
+    }
+
+    // The event at p under `status`, read once for every reading there that
+    // reads it alike: an event with a status byte of its own reads the same
+    // under any status but for a change of channel, and costs the same
+    // after any event; one in running status, under its status alone.
+    // Restored: its status taken for one lost.
+    const ReadAs& ReadAt(std::size_t p, std::uint8_t status, bool afterOther, bool next,
+                         bool restored) {
+        if (readsAt_ != p) StartReadsAt(p);
+        if (!deltaRead_) return unread_;
+        const std::uint8_t first = bytes_[body_];
+        constexpr std::uint32_t kOwnByte = 1u << 12;
+        std::uint32_t key = std::uint32_t{next} << 9;
+        if (first < 0x80) {
+            key |= status | std::uint32_t{afterOther} << 8 | std::uint32_t{restored} << 10;
+        } else {
+            const bool change = first < 0xF0 && status != 0 && (first & 0x0F) != (status & 0x0F);
+            key |= kOwnByte | std::uint32_t{change} << 11;
+        }
+        for (std::uint32_t i = 0; i < readCount_; ++i) {
+            if (reads_[i].key == key) return reads_[i];
+        }
+        ReadAs& read = readCount_ < reads_.size() ? reads_[readCount_++] : spare_;
+        read.key = key;
+        read.read = false;
+        // A channel message as the event reader reads one; anything else by
+        // the reader itself.
+        std::size_t end = body_;
+        if (first < 0xF0) {
+            const bool own = first >= 0x80;
+            if (!own && status == 0) return read;
+            std::size_t at = body_ + (own ? 1 : 0);
+            // The reader's rule, inline: program change and channel pressure
+            // have one data byte.
+            const std::uint8_t kind = (own ? first : status) & 0xF0;
+            const int count = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+            for (int i = 0; i < count; ++i, ++at) {
+                if (at >= bound_ || bytes_[at] >= 0x80) return read;
+            }
+            end = at;
+            read.kind = midi::EventKind::Channel;
+            read.ownStatus = own;
+        } else {
+            midi::ReadState state{status, afterOther, 0};
+            const auto event = midi::ReadEvent(bytes_, p, bound_, state);
+            if (!event) return read;
+            end = event->end;
+            read.kind = event->kind;
+            read.ownStatus = false;
+        }
+        read.read = true;
+        read.end = end;
+        const EventModel& model = *(next ? next_ : own_).model;
+        const EventFeatures features =
+            read.kind == midi::EventKind::Channel
+                ? DescribeChannel(bytes_, body_, end, delta_, status)
+                : Describe(bytes_, midi::Event{end, body_, delta_, read.kind}, status);
+        if (!deltaCosted_[next]) {
+            deltaCost_[next] = model.DeltaCostOf(delta_);
+            deltaCosted_[next] = true;
+        }
+        const bool running = read.kind == midi::EventKind::Channel && !features.ownStatus;
+        read.cost = model.CostWithDelta(deltaCost_[next], features, restored,
+                                        !restored && running && afterOther);
+        return read;
+    }
+
+    // Reads the delta time at p, which every state reads alike.
+    void StartReadsAt(std::size_t p) {
+        readsAt_ = p;
+        readCount_ = 0;
+        deltaCosted_ = {false, false};
+        deltaRead_ = false;
+        std::uint32_t value = 0;
+        std::size_t at = p;
+        for (int i = 0; i < 4 && at < bound_; ++i) {
+            const std::uint8_t byte = bytes_[at++];
+            value = (value << 7) | (byte & 0x7F);
+            if (byte < 0x80) {
+                deltaRead_ = at < bound_;
+                break;
+            }
+        }
+        delta_ = value;
+        body_ = at;
+    }
+
     // Tries the event at p under the status of the reading; into the next
     // track too, where it may begin.
     void TryEvent(std::uint32_t index, const Node& node, std::size_t p, bool next, double extra) {
-        const Music& music = next ? next_ : own_;
         const bool resumes = node.gap || next != node.next;
         const std::uint8_t status = next != node.next ? std::uint8_t{0} : node.status;
-        midi::ReadState state{status, node.afterOther, 0};
-        const auto event = midi::ReadEvent(bytes_, p, bound_, state);
-        if (!event) return;
-        const EventFeatures features = Describe(bytes_, *event, status);
+        const ReadAs& event = ReadAt(p, status, node.afterOther, next, false);
+        if (!event.read) return;
         // An End of Track is no music that could be invented.
         const double cost =
             node.cost + extra +
-            (resumes && event->kind != midi::EventKind::EndOfTrack ? costs::kResume : 0.0) +
-            music.model->CostAsRead(features, node.afterOther);
+            (resumes && event.kind != midi::EventKind::EndOfTrack ? costs::kResume : 0.0) +
+            event.cost;
         const StepKind kind = next != node.next ? StepKind::NextTrack : StepKind::Event;
-        switch (event->kind) {
+        switch (event.kind) {
             case midi::EventKind::EndOfTrack:
                 if (cost < FinishedCost()) {
                     ended_ =
-                        NewNode({cost, index, 0, event->end, status, false, true, next, kind, 0});
+                        NewNode({cost, index, 0, event.end, status, false, true, next, kind, 0});
                     endedCost_ = cost;
                     Finish(ended_);
                 }
@@ -395,13 +521,13 @@ class Decoder {
             case midi::EventKind::Stray:
                 // Within damage, a system byte is damage like any other.
                 if (!resumes) {
-                    Relax(index, {cost, 0, 0, event->end, status, false, node.afterOther, next,
+                    Relax(index, {cost, 0, 0, event.end, status, false, node.afterOther, next,
                                   StepKind::Stray, 0});
                 }
                 break;
             default:
-                Relax(index, {cost, 0, 0, event->end, state.runningStatus, false,
-                              event->kind != midi::EventKind::Channel, next, kind, 0});
+                Relax(index, {cost, 0, 0, event.end, RunningAfter(event, status), false,
+                              event.kind != midi::EventKind::Channel, next, kind, 0});
         }
     }
 
@@ -409,21 +535,19 @@ class Decoder {
     // lost.
     void TryRestored(std::uint32_t index, const Node& node, std::size_t p, bool next, double extra,
                      std::uint8_t restore) {
-        const Music& music = next ? next_ : own_;
-        midi::ReadState restored{restore, false, 0};
-        const auto event = midi::ReadEvent(bytes_, p, bound_, restored);
-        if (!event) return;
-        const EventFeatures features = Describe(bytes_, *event, restore);
-        Relax(index, {node.cost + extra + costs::kResume + music.model->Cost(features, true, false),
-                      0, 0, event->end, restore, false, false, next,
+        const ReadAs& event = ReadAt(p, restore, false, next, true);
+        if (!event.read) return;
+        Relax(index, {node.cost + extra + costs::kResume + event.cost,
+                      0, 0, event.end, restore, false, false, next,
                       next != node.next ? StepKind::NextTrack : StepKind::Restored, restore});
     }
 
-    void Expand(std::uint32_t index, std::size_t p) {
+    void Expand(Node& open, std::size_t p, bool zeros) {
         processed_ = p;
-        const Node node = At(index);
-        // Runs of zero bytes, what a wiped sector leaves, are never events.
-        if (!ZeroRunAt(p)) TryEvent(index, node, p, node.next, 0.0);
+        const std::uint32_t index = Made(open);
+        // Only rows ahead of this one are written while it is expanded.
+        const Node& node = open;
+        if (!zeros) TryEvent(index, node, p, node.next, 0.0);
         const bool repeated = p > 0 && bytes_[p] == bytes_[p - 1];
         const double damage = (node.gap ? 0.0 : costs::kGapOpen) +
                               (repeated ? costs::kRepeatedByte : costs::kDamagedByte);
@@ -436,7 +560,6 @@ class Decoder {
     // continue, only what they cost: each is tried from the cheapest
     // reading that may take it.
     void Resume(const Row& row, std::size_t p) {
-        if (ZeroRunAt(p)) return;
         const bool dataFirst = DataFirst(p);
         if (dataFirst) {
             for (const bool next : {false, true}) {
@@ -445,7 +568,7 @@ class Decoder {
                 std::uint32_t best = kNone;
                 std::uint32_t other = kNone;
                 for (std::uint32_t i = 0; i < row.count; ++i) {
-                    const std::uint32_t index = row.nodes[i];
+                    const std::uint32_t index = row.nodes[i].mark;
                     const Node& node = At(index);
                     if (!node.gap || node.next != next) continue;
                     if (best == kNone || node.cost < At(best).cost) {
@@ -467,9 +590,9 @@ class Decoder {
         if (p < nextFrom_) return;
         std::uint32_t best = kNone;
         for (std::uint32_t i = 0; i < row.count; ++i) {
-            const Node& node = At(row.nodes[i]);
+            const Node& node = At(row.nodes[i].mark);
             if (node.gap && !node.next && (best == kNone || node.cost < At(best).cost)) {
-                best = row.nodes[i];
+                best = row.nodes[i].mark;
             }
         }
         if (best == kNone) return;
@@ -481,20 +604,21 @@ class Decoder {
         }
     }
 
-    // Every reading still open, the finished one too.
+    // Every reading still open, the finished one too, with its place in the
+    // pool (kNone while it is not made there) and where a walk back from it
+    // starts: the reading itself once made, else the reading it continues.
     template <typename Visit>
     void ForEachOpen(std::size_t p, Visit visit) {
+        auto open = [&](Node& node) {
+            if (node.cost != kDead) visit(node, node.mark, node.mark != kNone ? node.mark : node.back);
+        };
         for (std::size_t q = p + 1; q < p + ring_.size(); ++q) {
             Row& row = ring_[q & ringMask_];
             if (row.at != q) continue;
-            for (std::uint32_t i = 0; i < row.count; ++i) {
-                if (At(row.nodes[i]).cost != kDead) visit(row.nodes[i]);
-            }
+            for (std::uint32_t i = 0; i < row.count; ++i) open(row.nodes[i]);
         }
-        for (const auto& [at, index] : far_) {
-            if (At(index).cost != kDead) visit(index);
-        }
-        if (ended_ != kNone) visit(ended_);
+        for (auto& [at, node] : far_) open(node);
+        if (ended_ != kNone) visit(At(ended_), ended_, ended_);
     }
 
     // Hands on the steps every open reading shares; when none can be told
@@ -503,17 +627,22 @@ class Decoder {
     // decision costs the readings made since the last one, not their paths'
     // lengths once for every open reading.
     void Decide(std::size_t p) {
-        std::uint32_t reference = kNone;
-        ForEachOpen(p, [&](std::uint32_t index) {
-            if (reference == kNone || At(index).cost < At(reference).cost) reference = index;
+        Node* cheapest = nullptr;
+        std::uint32_t made = kNone;
+        ForEachOpen(p, [&](Node& open, std::uint32_t index, std::uint32_t) {
+            if (cheapest == nullptr || open.cost < cheapest->cost) {
+                cheapest = &open;
+                made = index;
+            }
         });
-        if (reference == kNone) return;
+        if (cheapest == nullptr) return;
+        const std::uint32_t reference = made != kNone ? made : Made(*cheapest);
         if (InStepAt(reference)) settled_ = reference;
         const std::uint32_t chain = Mark(reference);
         const std::uint32_t seen = NewEpoch();
         std::uint32_t shared = reference;
-        ForEachOpen(p, [&](std::uint32_t index) {
-            std::uint32_t n = index;
+        ForEachOpen(p, [&](Node&, std::uint32_t, std::uint32_t from) {
+            std::uint32_t n = from;
             while (At(n).mark != chain && At(n).mark != seen) {
                 At(n).mark = seen;
                 n = At(n).back;
@@ -540,9 +669,9 @@ class Decoder {
         const std::uint32_t through = NewEpoch();
         const std::uint32_t apart = NewEpoch();
         const std::size_t keepAt = At(keep).at;
-        ForEachOpen(p, [&](std::uint32_t index) {
+        ForEachOpen(p, [&](Node& open, std::uint32_t index, std::uint32_t from) {
             walk_.clear();
-            std::uint32_t n = index;
+            std::uint32_t n = from;
             while (At(n).mark != chain && At(n).mark != through && At(n).mark != apart &&
                    At(n).at > keepAt) {
                 walk_.push_back(n);
@@ -550,7 +679,10 @@ class Decoder {
             }
             const bool kept = At(n).mark == through || n == keep;
             for (const std::uint32_t m : walk_) At(m).mark = kept ? through : apart;
-            if (!kept) At(index).cost = kDead;
+            if (!kept) {
+                open.cost = kDead;
+                if (index != kNone) At(index).cost = kDead;
+            }
         });
         if (ended_ != kNone && At(ended_).cost == kDead) ended_ = final_ = kNone;
     }
@@ -598,7 +730,7 @@ class Decoder {
             }
         };
         keep(root_);
-        ForEachOpen(p, keep);
+        ForEachOpen(p, [&](Node&, std::uint32_t, std::uint32_t from) { keep(from); });
         if (final_ != kNone) keep(final_);
         remap_.assign(nodes_.size(), kNone);
         std::uint32_t kept = 0;
@@ -613,21 +745,27 @@ class Decoder {
         auto renumber = [this](std::uint32_t& index) {
             if (index != kNone) index = remap_[index];
         };
+        // Open readings given up are dropped with what only they went back to.
         for (Row& row : ring_) {
             std::uint32_t open = 0;
             for (std::uint32_t i = 0; i < row.count; ++i) {
-                renumber(row.nodes[i]);
-                if (row.nodes[i] != kNone) row.nodes[open++] = row.nodes[i];
+                Node& node = row.nodes[i];
+                if (node.cost == kDead) continue;
+                renumber(node.back);
+                renumber(node.mark);
+                if (open != i) row.nodes[open] = node;
+                ++open;
             }
             pending_ -= row.count - open;
             row.count = open;
         }
         for (auto it = far_.begin(); it != far_.end();) {
-            renumber(it->second);
-            if (it->second == kNone) {
+            if (it->second.cost == kDead) {
                 it = far_.erase(it);
                 --pending_;
             } else {
+                renumber(it->second.back);
+                renumber(it->second.mark);
                 ++it;
             }
         }
@@ -646,7 +784,7 @@ class Decoder {
     StepSink& sink_;
     std::vector<Row> ring_;
     std::size_t ringMask_ = 0;
-    std::multimap<std::size_t, std::uint32_t> far_;
+    std::multimap<std::size_t, Node> far_;
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> path_;
     std::vector<std::uint32_t> walk_;
@@ -654,6 +792,17 @@ class Decoder {
     std::uint32_t settled_ = kNone;  // the reading in step the last decision found
     double inStepBitsPerByte_ = 0;
     std::vector<std::uint32_t> remap_;
+    // What was read at readsAt_, under each state tried there.
+    std::array<ReadAs, 16> reads_{};
+    ReadAs spare_{};
+    ReadAs unread_{};
+    bool deltaRead_ = false;
+    std::uint32_t delta_ = 0;
+    std::size_t body_ = 0;
+    std::array<double, 2> deltaCost_{};  // under the own music, the next track's
+    std::array<bool, 2> deltaCosted_{};
+    std::uint32_t readCount_ = 0;
+    std::size_t readsAt_ = static_cast<std::size_t>(-1);
     std::size_t collectAt_ = kCollectFrom;
     std::uint32_t root_ = kNone;
     std::size_t rootAt_ = 0;
