@@ -2,7 +2,8 @@
 // onPercent) gives a plain object of the result (see PageRepair.h), its
 // outputs in ArrayBuffers of their own, ready to be transferred;
 // repairInput(name, input, options, receiver, onPercent) the same of a
-// PageInput the worker filled, its outputs handed to the receiver as written.
+// PageInput the worker filled, its outputs handed to the receiver as written;
+// isMidiFileName(name) whether either repairs that name as a MIDI file.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "MidiRun.h"
 #include "PageRepair.h"
 #include "StreamedOutputs.h"
 
@@ -65,6 +67,7 @@ val TextsOf(const cli::FindingTexts& texts) {
 
 val ObjectOf(const PageResult& page) {
     val result = val::object();
+    result.set("kind", page.kind);
     result.set("ok", page.ok);
     result.set("failure", page.ok ? val::null() : val(page.failure));
     result.set("failureCode", page.failureCode ? val(*page.failureCode) : val::null());
@@ -149,6 +152,10 @@ EMSCRIPTEN_BINDINGS(seqwright) {
         .constructor<std::size_t>()
         .function("view", &PageInput::View);
     emscripten::function("repairInput", &RepairInput);
+    // The command line's rule of which names are MIDI files, for the page's own checks.
+    emscripten::function("isMidiFileName", emscripten::optional_override([](const std::string& name) {
+                             return midifile::IsMidiFileName(name);
+                         }));
 }
 
 }  // namespace seqwright::web

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <sstream>
-#include <utility>
 
 #include "DamageReport.h"
 #include "ExitStatus.h"
 #include "JsonReport.h"
+#include "MidiRun.h"
 #include "ObserverList.h"
 #include "OutputNames.h"
+#include "PageLines.h"
+#include "PageMidi.h"
 #include "PlayableLines.h"
 #include "RepairImage.h"
 #include "SilentDisplay.h"
@@ -51,18 +53,13 @@ class PageDisplay final : public SilentDisplay {
     std::vector<std::string> notices_;
 };
 
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    return lines;
-}
-
 }  // namespace
 
 PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> bytes,
                          const PageOptions& options, const std::function<void(int)>& onPercent,
                          OutputSink& sink) {
+    // The command line's rule, by the name alone.
+    if (midifile::IsMidiFileName(name)) return RepairMidiForPage(name, bytes, sink);
     std::ostringstream out;
     PageDisplay display(out, options.create1Seq, onPercent);
     cli::DamageReport damage;

@@ -16,6 +16,8 @@ export class FileSection {
     this.name = name;
     this.id = `file-${index}`;
     this.state = RUNNING;
+    // Whether its repair offers files: a well-formed MIDI file offers none.
+    this.offers = true;
     this.onState = onState;
     const headingId = `${this.id}-name`;
     this.element = document.createElement('section');

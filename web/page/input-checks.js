@@ -1,15 +1,12 @@
 // What the page says about a chosen file before anything of it is read.
 
-import { bytesText, sizeText } from './format.js';
+import { bytesText, counted, sizeText } from './format.js';
 
 /** The largest input the page takes: the engine keeps the input and its FIXED copy in memory at once. */
 export const MAX_INPUT_BYTES = 512 * 1024 * 1024;
 
 /** Why a chosen file is not repaired at all, as `{text, code}`, or null when it is. */
-export function refusalOf({ file, isFolder }) {
-  if (isFolder) {
-    return { text: `"${file.name}" is a folder: choose or drop the .mfb files in it instead.`, code: 'folder' };
-  }
+export function refusalOf(file) {
   if (file.size > MAX_INPUT_BYTES) {
     return {
       // Both sizes to the byte: a file just over the limit must not read as the limit itself.
@@ -55,4 +52,25 @@ export class ChosenFiles {
     this.#seen.set(file.name, same);
     return remarks;
   }
+}
+
+/**
+ * What a drop took from the folders in it, as parts (strings and `{name}`):
+ * "From the folder "songs": 3 .mfb and MIDI files taken; 2 other files
+ * skipped." Null when no folder was dropped.
+ */
+export function folderNoteOf(folders) {
+  if (folders.length === 0) return null;
+  const sum = (key) => folders.reduce((total, folder) => total + folder[key], 0);
+  const taken = sum('taken');
+  const skipped = sum('skipped');
+  const unreadable = sum('unreadable');
+  const parts = folders.length === 1
+    ? ['From the folder "', { name: folders[0].name }, '": ']
+    : [`From ${folders.length} folders: `];
+  parts.push(taken === 0 ? 'no .mfb or MIDI file' : `${counted(taken, '.mfb or MIDI file', '.mfb and MIDI files')} taken`);
+  if (skipped > 0) parts.push(`; ${counted(skipped, 'other file')} skipped`);
+  if (unreadable > 0) parts.push(`; ${unreadable} could not be read`);
+  parts.push('.');
+  return parts;
 }

@@ -3,11 +3,13 @@
 
 import { createRepairWorker } from './worker-client.js';
 import { setUpChooser } from './chooser.js';
-import { ChosenFiles, readFailureOf, refusalOf } from './input-checks.js';
+import { ChosenFiles, folderNoteOf, readFailureOf, refusalOf } from './input-checks.js';
 import { FileSection } from './file-section.js';
 import { FolderNames } from './names.js';
 import { RepairQueue } from './repair-queue.js';
+import { renderMidiResult } from './midi-view.js';
 import { renderResult } from './result-view.js';
+import { appendWithNames } from './isolated.js';
 import { treeOf, zipButton } from './downloads.js';
 import { BatchOverview } from './overview.js';
 import { Synth } from './synth.js';
@@ -37,7 +39,7 @@ function setUpPage() {
     return tree;
   });
 
-  const choose = ({ file, isFolder }) => {
+  const choose = (file) => {
     sectionCount += 1;
     let id = null;
     const section = new FileSection(results, {
@@ -49,7 +51,7 @@ function setUpPage() {
       },
       onState: () => overview.update(),
     });
-    const refusal = refusalOf({ file, isFolder });
+    const refusal = refusalOf(file);
     if (refusal) {
       overview.add(section, null);
       section.fail(refusal.text, refusal.code);
@@ -78,16 +80,25 @@ function setUpPage() {
           return;
         }
         section.finish('Preparing the downloads.');
-        entry.files = await renderResult(section, result, synth);
+        entry.files = result.kind === 'midi'
+          ? await renderMidiResult(section, result, synth, file)
+          : await renderResult(section, result, synth);
         section.finish('');
         section.done();
       },
     });
   };
 
-  setUpChooser(document.getElementById('drop-zone'), document.getElementById('file-input'), (chosen) => {
-    for (const entry of chosen) choose(entry);
-  });
+  const dropNote = document.getElementById('drop-note');
+  const showDropNote = (text) => {
+    dropNote.replaceChildren();
+    if (text) appendWithNames(dropNote, text);
+    dropNote.hidden = !text;
+  };
+  setUpChooser(document.getElementById('drop-zone'), document.getElementById('file-input'), (chosen, folders) => {
+    showDropNote(folderNoteOf(folders));
+    for (const file of chosen) choose(file);
+  }, () => showDropNote('Reading the folders dropped.'));
 }
 
 setUpPage();

@@ -53,9 +53,10 @@ export class BatchOverview {
     this.update();
   }
 
-  /** The entries whose files go in the zip. */
+  /** The entries whose files go in the zip: a well-formed MIDI file offers none. */
   zipped() {
-    return this.#entries.filter(({ section }) => !LEFT_OUT.has(section.state) && section.state !== RUNNING);
+    return this.#entries.filter(({ section }) => !LEFT_OUT.has(section.state) && section.state !== RUNNING &&
+      section.offers);
   }
 
   /** Redrawn once a frame at most: 200 files finishing must not draw it 200 times. */
@@ -134,6 +135,13 @@ export class BatchOverview {
         note.append(`Leaves out ${counted(leftOut.length, 'file')} that gave nothing: `);
         namesList(note, leftOut.map(({ section }) => [isolated(section.name), ` (${section.state})`]));
       }
+      note.append('. ');
+    }
+    const wellFormed = this.#entries.filter(({ section }) => section.state === 'sound' && !section.offers);
+    if (wellFormed.length > 0) {
+      note.append(`Holds nothing of ${counted(wellFormed.length, 'well-formed MIDI file')}, which ` +
+        `${wellFormed.length === 1 ? 'needs' : 'need'} no repair: `);
+      namesList(note, wellFormed.map(({ section }) => [isolated(section.name)]));
       note.append('. ');
     }
     const cleaned = zipped.filter(({ section, folder }) => folder !== section.name);

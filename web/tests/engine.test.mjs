@@ -15,6 +15,8 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { isMidiName } from '../page/file-kinds.js';
+import { midiCases } from './midi-fixtures.mjs';
 import { loadEngine, REPO } from './web-build.mjs';
 
 const CLI = process.env.SEQWRIGHT_CLI ?? join(REPO, 'build/native/cli/seqwright-cli');
@@ -103,7 +105,8 @@ async function differences(name, bytes, options) {
         const expected = withReport.outputs.get(output);
         if (expected && !expected.equals(Buffer.from(written))) found.push(`${output}: other bytes`);
     }
-    if (result.ok && names[0] !== line.fixed) found.push('the FIXED file does not come first');
+    const first = line.kind === 'midi' ? line.files[0] : line.fixed;
+    if (result.ok && names[0] !== first) found.push(`${first} does not come first`);
     return found.map((text) => `${name} ${flagsOf(options).join(' ')}: ${text}`);
 }
 
@@ -150,17 +153,30 @@ describe('the web engine writes what seqwright-cli writes', () => {
         assert.deepEqual([empty.ok, empty.failureCode], [false, 'empty_input']);
     });
 
-    // The command line never writes over its input; the page has no file
-    // on disk to protect, so an input named like an output loses nothing.
-    test("an input named like an output still gives that output", () => {
-        const elsewhere = engine.repair('song.mfb', SAMPLE(), OPTION_SETS[3], () => {});
-        const outputs = new Map(elsewhere.outputs.map(({ name, bytes }) => [name, Buffer.from(bytes)]));
-        for (const name of ['smf_2.mid', 'smf_2 playable.mid']) {
-            const result = engine.repair(name, SAMPLE(), OPTION_SETS[3], () => {});
-            const same = result.outputs.find((output) => output.name === name);
-            assert.ok(same && outputs.get(name).equals(Buffer.from(same.bytes)), `${name} is offered`);
-            assert.ok(!result.lines.some((line) => line.includes('never written')), result.lines.join('\n'));
-        }
+    // A MIDI file of every kind of damage the repair handles, and files that
+    // are not MIDI; an All Sequence file under a MIDI name is one too.
+    test('MIDI files, damaged in every way, and files that are not MIDI', async () => {
+        const cases = [...midiCases(), ['smf_2.mid', SAMPLE()]];
+        const found = await differencesOfAll(cases, OPTION_SETS[3]);
+        assert.deepEqual(found, []);
+        const kinds = cases.map(([name, bytes]) => {
+            const result = engine.repair(name, bytes, OPTION_SETS[0], () => {});
+            return [name, result.kind, result.ok && (result.sound ? 'sound' : 'repaired'), result.failureCode];
+        });
+        const expected = (name) => {
+            if (['empty.mid', 'page.mid', 'song.mid'].includes(name)) return [name, 'midi', false, 'not_midi'];
+            return [name, 'midi', ['well formed.mid', 'karaoke chunk.kar'].includes(name) ? 'sound' : 'repaired', null];
+        };
+        assert.deepEqual(kinds, cases.map(([name]) => expected(name)));
+    });
+
+    // The page picks files by the engine's rule (a dropped folder, the chooser).
+    test("the page's rule of MIDI names is the engine's", () => {
+        const names = ['a.mid', 'A.MID', 'b.Midi', 'c.kar', 'd.SMF', 'e.rmi', 'f.mfb', 'g.mid.txt', '.mid', 'h.',
+            'i', 'smf_2 playable.mid', 'j.mi', 'k.\u212Aar', 'a\\b.mid', 'l .mid'];
+        assert.deepEqual(names.map(isMidiName), names.map((name) => engine.isMidiFileName(name)));
+        assert.deepEqual(names.filter(isMidiName), ['a.mid', 'A.MID', 'b.Midi', 'c.kar', 'd.SMF', 'e.rmi',
+            'smf_2 playable.mid', 'a\\b.mid', 'l .mid']);
     });
 });
 

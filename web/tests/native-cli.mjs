@@ -28,7 +28,8 @@ export function repairNatively(name, bytes, { create1Seq = false, playable = fal
     const reportLines = linesOf(run(folder, [...options, '--report', '--', name])).slice(lines.length);
     const reportJson = run(folder, [...options, '--json', '--', name]);
     const report = JSON.parse(reportJson);
-    const names = report.ok ? [report.fixed, ...report.sequences.flatMap((sequence) => sequence.files)] : [];
+    let names = [];
+    if (report.ok) names = report.kind === 'midi' ? report.files : [report.fixed, ...report.sequences.flatMap((sequence) => sequence.files)];
     const outputs = names.map((output) => ({ name: output, bytes: readFileSync(join(folder, output)) }));
     return { ok: report.ok, failure: report.failure, lines, reportLines, report, reportJson, outputs };
   } finally {

@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { unzipSync } from 'fflate';
 
+import { damagedMidi, wellFormedMidi } from './midi-fixtures.mjs';
 import { repairNatively } from './native-cli.mjs';
 import {
   FORMS, allShown, download, launch, offsetText, openPage, writeFixtures, writeLargeFile, zipNames,
@@ -238,13 +239,18 @@ describe('the page, served, with more than one file', () => {
   }));
 
   test('a folder dropped, a file over the limit, a read that fails and a file chosen twice each get their own message', () => withPage(form, async ({ page }) => {
-    const folder = join(fixtures, 'songs.mfb');
-    mkdirSync(folder);
+    // Walked into its folders, in name order: .mfb and MIDI files alone.
+    const folder = join(fixtures, 'songs');
+    mkdirSync(join(folder, 'inner'), { recursive: true });
+    writeFileSync(join(folder, 'b.mfb'), readFileSync(join(fixtures, 'sound.mfb')));
+    writeFileSync(join(folder, 'a notes.txt'), 'not a song');
+    writeFileSync(join(folder, 'inner', 'c.MID'), damagedMidi());
+    writeFileSync(join(folder, 'inner', 'cover.jpg'), 'not a song either');
     await drop(page, [folder, join(fixtures, 'sound.mfb')]);
-    await allShown(page, 2);
-    assert.equal(await sectionOf(page, 0).locator('.verdict').textContent(), '"songs.mfb" is a folder: choose or drop the .mfb files in it instead.');
-    assert.equal(await sectionOf(page, 0).locator('.failure-code code').textContent(), 'folder');
-    assert.equal(await sectionOf(page, 1).locator('.verdict').getAttribute('data-verdict'), 'sound');
+    await allShown(page, 3);
+    assert.deepEqual(await texts(page.locator('section.file h2')), ['b.mfb', 'c.MID', 'sound.mfb']);
+    assert.equal(await page.locator('#drop-note').textContent(), 'From the folder "songs": 2 .mfb and MIDI files taken; 2 other files skipped.');
+    assert.deepEqual(await Promise.all([0, 1, 2].map((i) => sectionOf(page, i).locator('.verdict').getAttribute('data-verdict'))), ['sound', 'repaired', 'sound']);
     await page.reload();
 
     const huge = join(fixtures, 'huge.mfb');
@@ -372,9 +378,9 @@ describe('the page at a glance, served', () => {
     assert.deepEqual([...folders], ['large.mfb', 'sound.mfb', DAMAGED, 'noise.mfb']);
   }));
 
-  test('names: a long one fits a phone, a backslash is a letter, one like an output loses nothing', () => withPage(form, async ({ page }) => {
+  test('names: a long one fits a phone, a backslash is a letter', () => withPage(form, async ({ page }) => {
     const long = `${'x'.repeat(196)}.mfb`;
-    const inputs = [[long, DAMAGED], ['a\\b.mfb', 'sound.mfb'], ['smf_2.mid', 'no trailer.mfb']];
+    const inputs = [[long, DAMAGED], ['a\\b.mfb', 'sound.mfb']];
     for (const [name, from] of inputs) writeFileSync(join(fixtures, name), readFileSync(join(fixtures, from)));
     await choose(page, inputs.map(([name]) => join(fixtures, name)));
     await allShown(page, inputs.length);
@@ -391,18 +397,6 @@ describe('the page at a glance, served', () => {
     assert.deepEqual(Object.keys(unzipSync(zip.bytes)), ['a_b FIXED.mfb', 'a_b report.json']);
     assert.match(await backslash.locator('.zip-note').textContent(), /a\\b FIXED\.mfb is a_b FIXED\.mfb/);
 
-    // The page writes nothing to disk: the sequence saved as the input's name is offered like any other.
-    const named = sectionOf(page, 2);
-    const elsewhere = repairNatively('elsewhere.mfb', readFileSync(join(fixtures, 'no trailer.mfb')), { playable: true });
-    const apart = elsewhere.outputs.filter(({ name }) => name.startsWith('smf_'));
-    const links = await named.locator('.downloads a').evaluateAll((all) => Promise.all(all.map(async (link) => ({
-      name: link.download, bytes: [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())],
-    }))));
-    for (const { name, bytes } of apart) {
-      const link = links.find((offer) => offer.name === name);
-      assert.ok(link && Buffer.from(link.bytes).equals(bytes), `${name} offered as seqwright-cli writes it elsewhere`);
-    }
-    assert.doesNotMatch(await named.locator('.notices').textContent(), /never written/);
   }, { viewport: { width: 390, height: 800 } }));
 
   for (const colorScheme of ['light', 'dark']) {
@@ -433,4 +427,62 @@ describe('the page at a glance, served', () => {
       }
     }, { colorScheme }));
   }
+});
+
+describe('the page, served, with MIDI files', () => {
+  let form;
+  before(async () => { form = await FORMS.served(); });
+  after(() => form.close());
+
+  test('a .mid file gets the verdict, the repaired file, the report and the piano roll of seqwright-cli\'s repair', () => withPage(form, async ({ page }) => {
+    const cases = [
+      { name: 'x.mid', bytes: damagedMidi(), verdict: 'repaired', offered: ['x repaired.mid', 'x report.json'] },
+      { name: 'sound.MID', bytes: wellFormedMidi(), verdict: 'sound', offered: [] },
+      { name: 'list.mid', bytes: Buffer.from('milk\neggs\n'), verdict: 'failed', offered: [] },
+    ];
+    for (const { name, bytes } of cases) writeFileSync(join(fixtures, name), bytes);
+    await choose(page, cases.map(({ name }) => join(fixtures, name)));
+    await allShown(page, cases.length);
+    for (const [i, { name, bytes, verdict, offered }] of cases.entries()) {
+      const section = sectionOf(page, i);
+      const expected = repairNatively(name, bytes);
+      const sentence = { repaired: /^Repaired: 1 place of damage; 3 tracks with \d+ events kept\.$/, sound: expected.lines[0], failed: expected.failure }[verdict];
+      const [shownVerdict, text] = await verdictOf(section);
+      assert.equal(shownVerdict, verdict, name);
+      if (verdict === 'repaired') assert.match(text, sentence);
+      else assert.equal(text, sentence);
+      const links = await section.locator('.main-download a, .downloads a').evaluateAll((all) => Promise.all(all.map(async (link) => ({
+        name: link.download, bytes: [...new Uint8Array(await (await fetch(link.href)).arrayBuffer())],
+      }))));
+      assert.deepEqual(links.map((link) => link.name), offered, name);
+      if (verdict === 'failed') {
+        assert.match(expected.failure, /is not a MIDI file: /);
+        assert.equal(await section.locator('.failure-code code').textContent(), 'not_midi');
+        continue;
+      }
+      // The well-formed file's own notes, or the repaired file's.
+      const roll = section.locator('details.playable').first();
+      await roll.locator('summary').click();
+      await roll.locator('canvas').waitFor();
+      assert.match(await roll.locator('.roll-facts').textContent(), /^3 tracks, 1[12] notes, /);
+      await roll.getByRole('button', { name: /^Play / }).click();
+      assert.equal(await roll.getByRole('button', { name: /^Play / }).textContent(), 'Stop');
+      if (verdict === 'sound') continue;
+
+      assert.deepEqual(await texts(section.locator('.summary p')), expected.lines);
+      const wanted = [...expected.outputs, { name: offered[1], bytes: Buffer.from(expected.reportJson) }];
+      for (const [j, file] of wanted.entries()) assert.ok(Buffer.from(links[j].bytes).equals(file.bytes), `${file.name} differs from seqwright-cli's`);
+      const saved = await download(page, section.locator('.main-download a'));
+      assert.equal(saved.name, 'x repaired.mid');
+      assert.ok(saved.bytes.equals(expected.outputs[0].bytes));
+      const rows = await section.locator('.report-table tbody tr').evaluateAll((all) => all.map((row) => [...row.cells].map((cell) => cell.textContent)));
+      assert.deepEqual(rows.map(([at, , , details]) => [at, details]), expected.report.damage.map((damage) => [offsetText(damage.at), damage.text]));
+      for (const [, , , details] of rows) assert.ok(expected.reportLines.some((line) => line.endsWith(`: ${details}.`)), `"${details}" is not the report's own sentence`);
+    }
+    assert.equal(await page.locator('.counts').textContent(), '3 files: 1 failed, 1 repaired, 1 without damage.');
+    assert.equal((await page.locator('#batch-zip-note').textContent()).trim(),
+      'Leaves out 1 file that failed: list.mid. Holds nothing of 1 well-formed MIDI file, which needs no repair: sound.MID.');
+    const zip = await download(page, page.getByRole('button', { name: 'Download all files (.zip)', exact: true }));
+    assert.deepEqual(Object.keys(unzipSync(zip.bytes)), ['x.mid/x repaired.mid', 'x.mid/x report.json']);
+  }));
 });
