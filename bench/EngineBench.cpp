@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "ChunkWalk.h"
+#include "FailureReason.h"
 #include "Fixture.h"
 #include "FileSystem.h"
 #include "OutputFile.h"
@@ -127,9 +128,10 @@ void BM_LoadAndWriteFloor(benchmark::State& state) {
         seqwright::fs::InputImage image;
         seqwright::fs::FileIdentity identity;
         seqwright::OutputFile file;
-        std::string reason =
-            seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity).reason;
-        const bool ok = reason.empty() &&
+        const seqwright::fs::Failure load =
+            seqwright::fs::LoadWholeFile(input, UINT32_MAX, image, identity);
+        std::string reason = load.Failed() ? seqwright::ReasonOf(load) : std::string();
+        const bool ok = !load.Failed() &&
                         file.Open(output, seqwright::ProtectedFiles(identity, {})) &&
                         file.WriteInputRunAt(0, image.Bytes(), 0) && file.Commit();
         if (!ok && reason.empty()) reason = file.Fault().reason;

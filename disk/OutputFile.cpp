@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FailureReason.h"
 #include "PartialFiles.h"
 
 namespace seqwright {
@@ -23,7 +24,7 @@ constexpr std::size_t kStartWritingAtLeast = std::size_t{1} << 20;
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Failed(OutputStep step, const fs::Failure& failure) {
-    fault_ = {ErrorCode::OutputFailed, step, failure.systemError, failure.reason, {}};
+    fault_ = {ErrorCode::OutputFailed, step, failure.systemError, ReasonOf(failure), {}};
     return false;
 }
 

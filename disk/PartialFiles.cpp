@@ -8,6 +8,7 @@
 
 #include "FileSystem.h"
 #include "OutputNames.h"
+#include "PartialNames.h"
 #include "PathParts.h"
 
 namespace seqwright {

@@ -1,6 +1,7 @@
 #include "RepairRun.h"
 
 #include "DiskOutputs.h"
+#include "FailureReason.h"
 #include "OutputNames.h"
 #include "PartialFiles.h"
 #include "PathParts.h"
@@ -14,7 +15,7 @@ RepairError ReadError(const std::string& shownInput, const fs::Failure& failure)
     if (failure.kind == Kind::TooLarge) return InputTooLarge(shownInput);
     const ErrorCode code =
         failure.kind == Kind::NotOrdinary ? ErrorCode::NotOrdinaryFile : ErrorCode::ReadFailed;
-    return {code, failure.systemError, CouldNotText("read", shownInput, failure.reason)};
+    return {code, failure.systemError, CouldNotText("read", shownInput, ReasonOf(failure))};
 }
 
 }  // namespace

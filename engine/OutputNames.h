@@ -1,7 +1,7 @@
 #pragma once
 // Every name a repair gives its outputs, in one place: the FIXED file, the
-// sequence files and their playable copies, and the temporary names they
-// are written under first.
+// sequence files and their playable copies. The temporary names they are
+// written under on disk are disk/'s (PartialNames.h).
 
 #include <cstdint>
 #include <string>
@@ -26,21 +26,6 @@ std::string PlayableCopyName(std::string_view folder, std::int32_t number, std::
 // A name, folder aside, as SequenceFileName or PlayableCopyName make them;
 // with whole false, the start of one.
 bool IsSequenceFileName(std::string_view name, bool whole = true);
-
-// An output's temporary name: its final name, ".partial-" and a token of
-// kPartialTokenLength letters or digits. Where the whole would be longer
-// than the folder's names may be (nameLimit bytes), the final name is cut
-// short (PartialStem), never inside a letter: the temporary file must fit
-// wherever its output fits.
-inline constexpr std::string_view kPartialMark = ".partial-";
-inline constexpr std::string_view kPartialTokenLetters = "0123456789abcdefghijklmnopqrstuvwxyz";
-inline constexpr std::size_t kPartialTokenLength = 8;
-std::string PartialName(std::string_view finalName, std::string_view token, std::size_t nameLimit);
-// What of the final name a temporary name keeps.
-std::string_view PartialStem(std::string_view finalName, std::size_t nameLimit);
-// The stem of a temporary name in the form PartialName gives it; empty for
-// any other name.
-std::string_view StemOfPartial(std::string_view name);
 
 // The names a repair of one input gives and shows.
 struct InputNames {

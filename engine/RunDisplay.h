@@ -1,7 +1,8 @@
 #pragma once
 // Everything the repair engine asks of a user interface. The engine never
-// touches a window: a front end (the Windows program, the command line, a
-// test) implements these operations and hands them to RepairFile.
+// touches a window: a front end (the Windows program, the command line, the
+// page, a test) implements these operations and hands them to the repair:
+// RepairFile on disk (disk/), RepairImage on bytes in memory.
 
 #include <string_view>
 

@@ -1,8 +1,9 @@
 #pragma once
 // The small file layer the repair on disk stands on: one implementation for
 // POSIX, one for Win32. Paths are UTF-8 everywhere. Failures come back as a
-// Failure (what kind, the system's error number, its reason in plain words);
-// nothing here shows or logs anything.
+// Failure (what kind, the system's error number and its words for it, or
+// what the layer found itself, named); nothing here shows or logs anything:
+// the words for what the layer found are its callers'.
 
 #include <cstdint>
 #include <span>
@@ -24,7 +25,20 @@ struct Failure {
     // errno on POSIX, GetLastError on Windows; 0 when the layer itself found
     // the failure.
     int systemError = 0;
+    // The system's message for systemError; empty when `found` says why.
     std::string reason;
+    // What the layer itself found, where that is the reason.
+    enum class Found {
+        Nothing,
+        Folder,       // a folder where a file was asked for
+        NotOrdinary,  // a device, a FIFO or the like where a file was asked for
+        TooLarge,     // above the size the caller allows
+        NoMemory,     // the bytes do not fit into memory
+        Shrunk,       // the file became shorter while it was read
+        NameTaken,    // another process took the name just created
+        ReadOnly,     // a file marked read-only is where a file is to go
+    };
+    Found found = Found::Nothing;
 
     bool Failed() const { return kind != Kind::None; }
 };
@@ -67,13 +81,11 @@ bool IsFolderEntry(const std::string& path);
 
 // False, with the failure, when a file at the path is sure to refuse being
 // replaced: a file marked read-only (on POSIX: its owner's write permission
-// removed), whoever runs the program, with kReadOnlyReason; on Windows also
+// removed), whoever runs the program, found ReadOnly; on Windows also
 // a file that another program holds open without letting others delete it.
 // A link is replaced whatever it leads to. Nothing there, or nothing known
 // against it: true.
 bool CanReplace(const std::string& path, Failure& failure);
-
-inline constexpr const char* kReadOnlyReason = "a read-only file of that name is in the way";
 
 // The longest file name, in bytes of UTF-8, that the folder takes.
 std::size_t NameLimit(const std::string& folder);
@@ -86,10 +98,6 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names);
 // the leftover of a killed run goes and the file of a run still writing
 // stays. False when it is held, is no ordinary file or cannot be removed.
 bool RemoveUnheldFile(const std::string& path);
-
-// The reason given when the image does not fit into memory (a 32-bit
-// program has far less room than the 2 GiB an image may take).
-inline constexpr const char* kNoMemoryReason = "there is not enough memory to load it";
 
 // The whole input file in memory, read only. A large file may be mapped
 // instead of read: the bytes are the same, and no fresh memory has to be
@@ -133,7 +141,9 @@ class InputImage {
 
 // Loads the whole file. Files above maxBytes are refused (TooLarge) before
 // anything is read; a folder, a device or a FIFO is refused at once
-// (NotOrdinary), without waiting for it.
+// (NotOrdinary), without waiting for it. An image that does not fit into
+// memory is a NoMemory failure (a 32-bit program has far less room than the
+// 2 GiB an image may take).
 Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImage& image,
                       FileIdentity& identity);
 
@@ -180,7 +190,6 @@ class WritableFile {
     FileIdentity Identity() const;
     // Closes the file and removes it from the path it was created at.
     bool Remove();
-    bool IsOpen() const { return handle_ != kNoHandle; }
     // The path the file was created at.
     const std::string& Path() const { return path_; }
 
@@ -190,8 +199,8 @@ class WritableFile {
     std::string path_;
 };
 
-// The sequence file's path as the notice shows it: lower-cased where file
-// names are case-insensitive (Windows), unchanged where case names another file.
+// A path as a notice shows it: lower-cased where file names are
+// case-insensitive (Windows), unchanged where case names another file.
 std::string PathForNotice(const std::string& path);
 
 }  // namespace seqwright::fs

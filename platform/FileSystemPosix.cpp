@@ -135,7 +135,7 @@ bool CanReplace(const std::string& path, Failure& failure) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
     if ((info.st_mode & S_IWUSR) != 0) return true;
-    failure = {Failure::Kind::System, EACCES, kReadOnlyReason};
+    failure = {Failure::Kind::System, EACCES, {}, Failure::Found::ReadOnly};
     return false;
 }
 
@@ -177,9 +177,9 @@ bool RemoveUnheldFile(const std::string& path) {
 
 namespace {
 
-// Inputs this large are mapped rather than read. An All Sequence file is far
+// Inputs this large are mapped rather than read. Most inputs are far
 // smaller; the mapping serves batch work on large files, where filling fresh
-// memory costs more than the whole repair.
+// memory costs more than all the work on them.
 constexpr std::uint64_t kMapAtLeast = std::uint64_t{16} << 20;
 
 Failure ReadAll(int fd, std::size_t size, InputImage& image) {
@@ -187,15 +187,14 @@ Failure ReadAll(int fd, std::size_t size, InputImage& image) {
     try {
         bytes.resize(size);
     } catch (const std::bad_alloc&) {
-        return {Failure::Kind::NoMemory, ENOMEM, kNoMemoryReason};
+        return {Failure::Kind::NoMemory, ENOMEM, {}, Failure::Found::NoMemory};
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return SystemFailure(errno);
-        if (got == 0)
-            return {Failure::Kind::System, 0, "the file became shorter while it was read"};
+        if (got == 0) return {Failure::Kind::System, 0, {}, Failure::Found::Shrunk};
         done += static_cast<std::size_t>(got);
     }
     image.Hold(std::move(bytes));
@@ -203,8 +202,8 @@ Failure ReadAll(int fd, std::size_t size, InputImage& image) {
 }
 
 Failure NotOrdinary(const struct stat& info) {
-    return {Failure::Kind::NotOrdinary, 0,
-            S_ISDIR(info.st_mode) ? "it is a folder, not a file" : "it is not an ordinary file"};
+    return {Failure::Kind::NotOrdinary, 0, {},
+            S_ISDIR(info.st_mode) ? Failure::Found::Folder : Failure::Found::NotOrdinary};
 }
 
 // Opens an ordinary file for reading and nothing else, without ever waiting:
@@ -245,16 +244,15 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
     } else if (!S_ISREG(info.st_mode)) {
         status = NotOrdinary(info);
     } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        status = {Failure::Kind::TooLarge, 0, "it is larger than allowed"};
+        status = {Failure::Kind::TooLarge, 0, {}, Failure::Found::TooLarge};
     } else {
         identity = IdentityOf(info);
         const auto size = static_cast<std::size_t>(info.st_size);
         void* mapped = MAP_FAILED;
-        // Not populated up front: the walk reads only the chunk headers and
-        // the bytes its scans step over, and the kept runs are copied from
-        // the file, so each page comes in as the walk reaches it (the kernel
-        // maps its neighbours with it). Measured on 256 MiB: a sound file
-        // 4 % faster, random bytes 25 %.
+        // Not populated up front: a caller that reads only some of the bytes
+        // and copies runs of the rest from the file (CopyFrom) has each page
+        // come in as it reaches it (the kernel maps its neighbours with it).
+        // Measured on 256 MiB inputs of the repair: 4 % to 25 % faster.
         if (size >= kMapAtLeast) mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped != MAP_FAILED) {
             image.HoldMapping(static_cast<const std::uint8_t*>(mapped), size);
@@ -288,7 +286,7 @@ Failure WritableFile::CreateNew(const std::string& path) {
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     if ((!held && errno == EWOULDBLOCK) || !StillNamed(fd, at)) {
         ::close(fd);
-        return {Failure::Kind::Exists, 0, "another run took the name"};
+        return {Failure::Kind::Exists, 0, {}, Failure::Found::NameTaken};
     }
     handle_ = fd;
     path_ = path;

@@ -65,11 +65,11 @@ FileIdentity IdentityOf(HANDLE handle) {
 HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 // NUL, CON, AUX, COM1 and the like answer to any folder and extension
-// ("NUL.mfb"), and a pipe may stand where a file is expected: none of them
+// ("NUL.txt"), and a pipe may stand where a file is expected: none of them
 // holds an image, and a read from one may wait for good.
 bool IsDiskFile(HANDLE file, Failure& failure) {
     if (::GetFileType(file) == FILE_TYPE_DISK) return true;
-    failure = {Failure::Kind::NotOrdinary, 0, "it is not an ordinary file"};
+    failure = {Failure::Kind::NotOrdinary, 0, {}, Failure::Found::NotOrdinary};
     return false;
 }
 
@@ -151,7 +151,7 @@ bool CanReplace(const std::string& path, Failure& failure) {
     const DWORD attributes = AttributesOf(WidePath(path));
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
-        failure = {Failure::Kind::System, ERROR_ACCESS_DENIED, kReadOnlyReason};
+        failure = {Failure::Kind::System, ERROR_ACCESS_DENIED, {}, Failure::Found::ReadOnly};
         return false;
     }
     // The move asks for delete access to what it replaces, as this does.
@@ -202,7 +202,7 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
                       FileIdentity& identity) {
     const std::wstring wide = WidePath(path);
     if (IsFolder(AttributesOf(wide))) {
-        return {Failure::Kind::NotOrdinary, 0, "it is a folder, not a file"};
+        return {Failure::Kind::NotOrdinary, 0, {}, Failure::Found::Folder};
     }
     // Others may read it meanwhile, but nobody may change it under us.
     HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -215,14 +215,14 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
     } else if (!::GetFileSizeEx(file, &size)) {
         status = LastFailure();
     } else if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
-        status = {Failure::Kind::TooLarge, 0, "it is larger than allowed"};
+        status = {Failure::Kind::TooLarge, 0, {}, Failure::Found::TooLarge};
     } else {
         identity = IdentityOf(file);
         std::vector<std::uint8_t> bytes;
         try {
             bytes.resize(static_cast<std::size_t>(size.QuadPart));
         } catch (const std::bad_alloc&) {
-            status = {Failure::Kind::NoMemory, ERROR_NOT_ENOUGH_MEMORY, kNoMemoryReason};
+            status = {Failure::Kind::NoMemory, ERROR_NOT_ENOUGH_MEMORY, {}, Failure::Found::NoMemory};
         }
         std::size_t done = 0;
         while (!status.Failed() && done < bytes.size()) {
@@ -234,7 +234,7 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
                 break;
             }
             if (got == 0) {
-                status = {Failure::Kind::System, 0, "the file became shorter while it was read"};
+                status = {Failure::Kind::System, 0, {}, Failure::Found::Shrunk};
                 break;
             }
             done += got;

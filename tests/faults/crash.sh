@@ -17,6 +17,7 @@ cli=$1
 crashing=$2
 write_input=$3
 source "$(dirname "$0")/crash-checks.sh"
+source "$(dirname "$0")/step-loop.sh"
 
 run_cli() {
     local folder=$1
@@ -25,40 +26,20 @@ run_cli() {
     "$cli" "$@" "$folder/in.mfb" >/dev/null 2>&1 || status=$?
 }
 
+run_at_step() {
+    local step=$1 folder=$2
+    shift 2
+    status=0
+    # In braces, so that the shell's own word on the kill goes too.
+    { SEQWRIGHT_CRASH_AT_STEP=$step "$crashing" "$@" "$folder/in.mfb" >/dev/null 2>&1; } 2>/dev/null ||
+        status=$?
+}
+
 "$write_input" 5 40 "$work/small.mfb" || exit 2
 cp "$work/small.mfb" "$work/small.pristine"
 
 # 1. Every step of a small repair.
-for mode in plain create-1-seq; do
-    flags=()
-    [ "$mode" = create-1-seq ] && flags=(--create-1-seq)
-    make_reference "small-$mode" "$work/small.mfb" "${flags[@]}"
-    k=1
-    while :; do
-        folder="$work/step-$mode-$k"
-        new_folder "step-$mode-$k" "$work/small.mfb"
-        killed=0
-        # In braces, so that the shell's own word on the kill goes too.
-        { SEQWRIGHT_CRASH_AT_STEP=$k "$crashing" "${flags[@]}" "$folder/in.mfb" >/dev/null 2>&1; } 2>/dev/null ||
-            [ $? -ne 137 ] || killed=1
-        if [ "$killed" -eq 0 ]; then
-            # Past the last step: the run went through, as a whole run does.
-            diff -r "$folder" "$work/small-$mode" >/dev/null ||
-                fail "$mode: the run past its last step differs from a whole run"
-            echo "$mode: $((k - 1)) steps, killed before each"
-            break
-        fi
-        check_killed "$mode, killed before step $k" "$folder" "$work/small-$mode" \
-            "$work/small.pristine" "${flags[@]}"
-        k=$((k + 1))
-        if [ "$k" -gt 2000 ]; then
-            fail "$mode: the run never got past its steps"
-            break
-        fi
-    done
-done
-report_left
-STEP_POINTS=$KILL_POINTS
+every_step "$work/small.mfb" "$work/small.pristine" killed
 
 # 2. SIGKILL over a large input's run: 96 sequences of 17 tracks of 16 KiB,
 #    about 26 MiB, 12 of them dropped.

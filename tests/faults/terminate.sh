@@ -19,6 +19,7 @@ terminate_after=$3
 write_input=$4
 crashing=$5
 source "$(dirname "$0")/crash-checks.sh"
+source "$(dirname "$0")/step-loop.sh"
 
 source "$(dirname "$0")/../../scripts/lib/wine-path.sh"
 
@@ -39,40 +40,19 @@ run_cli() {
     esac
 }
 
+run_at_step() {
+    local step=$1 folder=$2
+    shift 2
+    status=0
+    SEQWRIGHT_CRASH_AT_STEP=$step "$wine_run" "$crashing" "$@" \
+        "$(wine_path "$folder/in.mfb")" >/dev/null 2>&1 || status=$?
+}
+
 "$wine_run" "$write_input" 5 40 "$(wine_path "$work/small.mfb")" || exit 2
 cp "$work/small.mfb" "$work/small.pristine"
 
 # 1. Every step of a small repair.
-for mode in plain create-1-seq; do
-    flags=()
-    [ "$mode" = create-1-seq ] && flags=(--create-1-seq)
-    make_reference "small-$mode" "$work/small.mfb" "${flags[@]}"
-    k=1
-    while :; do
-        folder="$work/step-$mode-$k"
-        new_folder "step-$mode-$k" "$work/small.mfb"
-        status=0
-        SEQWRIGHT_CRASH_AT_STEP=$k "$wine_run" "$crashing" "${flags[@]}" \
-            "$(wine_path "$folder/in.mfb")" >/dev/null 2>&1 || status=$?
-        if [ "$status" -ne 137 ]; then
-            # Past the last step: the run went through, as a whole run does.
-            [ "$status" = "$REFERENCE_STATUS" ] || fail "$mode: the run past its last step ended with $status"
-            diff -r "$folder" "$work/small-$mode" >/dev/null ||
-                fail "$mode: the run past its last step differs from a whole run"
-            echo "$mode: $((k - 1)) steps, ended before each"
-            break
-        fi
-        check_killed "$mode, ended before step $k" "$folder" "$work/small-$mode" \
-            "$work/small.pristine" "${flags[@]}"
-        k=$((k + 1))
-        if [ "$k" -gt 500 ]; then
-            fail "$mode: the run never got past its steps"
-            break
-        fi
-    done
-done
-report_left
-STEP_POINTS=$KILL_POINTS
+every_step "$work/small.mfb" "$work/small.pristine" ended
 
 # 2. TerminateProcess over a large input's run.
 LEFT=()

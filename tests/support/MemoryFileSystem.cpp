@@ -128,8 +128,8 @@ Failure LoadWholeFile(const std::string& path, std::uint64_t maxBytes, InputImag
                       FileIdentity& identity) {
     const memfs::File* file = memfs::Find(path);
     if (file == nullptr) return {Failure::Kind::System, 2, "No such file or directory"};
-    if (file->folder) return {Failure::Kind::NotOrdinary, 0, "it is a folder, not a file"};
-    if (file->bytes.size() > maxBytes) return {Failure::Kind::TooLarge, 0, "too large"};
+    if (file->folder) return {Failure::Kind::NotOrdinary, 0, {}, Failure::Found::Folder};
+    if (file->bytes.size() > maxBytes) return {Failure::Kind::TooLarge, 0, {}, Failure::Found::TooLarge};
     // Exactly the file's size, so that the sanitizers catch any read past it.
     image.Hold(std::vector<std::uint8_t>(file->bytes.begin(), file->bytes.end()));
     // The source is the file's node: CopyFrom finds the file by it.
