@@ -1,7 +1,6 @@
 #include "FolderWalk.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -23,30 +22,8 @@ std::string Utf8Of(const stdfs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-bool EndsWithNoCase(const std::string& name, std::string_view end) {
-    if (name.size() < end.size()) return false;
-    return std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
-// What Seqwright writes: the FIXED files, sequence files and playable
-// copies, repaired MIDI files. Repairing them again would write copies of
-// copies.
-bool IsOwnOutput(const std::string& name) {
-    if (EndsWithNoCase(name, " FIXED.mfb") || IsSequenceFileName(name)) return true;
-    const std::size_t at = name.rfind(" repaired");
-    if (at == std::string::npos) return false;
-    const std::string rest = name.substr(at + 9);
-    if (rest == ".mid") return true;
-    return rest.size() > 5 && rest[0] == ' ' && rest.ends_with(".mid") &&
-           std::all_of(rest.begin() + 1, rest.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool IsRepairable(const std::string& name) {
-    return !IsOwnOutput(name) && (EndsWithNoCase(name, ".mfb") || midifile::IsMidiFileName(name));
+    return !IsOwnOutputName(name) && (EndsWithNoCase(name, ".mfb") || midifile::IsMidiFileName(name));
 }
 
 void Walk(const stdfs::path& folder, const std::string& shown, FolderFiles& found) {

@@ -75,6 +75,24 @@ bool IsSequenceFileName(std::string_view name, bool whole) {
     return whole ? rest == end : end.starts_with(rest);
 }
 
+bool EndsWithNoCase(std::string_view name, std::string_view end) {
+    if (name.size() < end.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+bool IsOwnOutputName(std::string_view name) {
+    if (EndsWithNoCase(name, " FIXED.mfb") || IsSequenceFileName(name)) return true;
+    constexpr std::string_view kRepaired = " repaired";
+    const std::size_t at = name.rfind(kRepaired);
+    if (at == std::string_view::npos) return false;
+    const std::string_view rest = name.substr(at + kRepaired.size());
+    if (rest == ".mid") return true;
+    return rest.size() > 5 && rest[0] == ' ' && rest.ends_with(".mid") &&
+           std::all_of(rest.begin() + 1, rest.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 InputNames NamesBeside(std::string_view inputPath, char separator) {
     return {std::string(inputPath), MFB::FolderPart(inputPath, separator),
             FixedPathFor(inputPath, separator)};

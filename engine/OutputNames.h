@@ -26,6 +26,13 @@ std::string PlayableCopyName(std::string_view folder, std::int32_t number, std::
 // A name, folder aside, as SequenceFileName or PlayableCopyName make them;
 // with whole false, the start of one.
 bool IsSequenceFileName(std::string_view name, bool whole = true);
+// Whether a file of that name, folder aside, is one a repair writes: a FIXED
+// file, a sequence file or playable copy, a repaired MIDI file ("<name>
+// repaired.mid", "<name> repaired <n>.mid"). A walk over a folder leaves
+// them out: repairing them again would write copies of copies.
+bool IsOwnOutputName(std::string_view name);
+// Whether name ends in end, ASCII letters compared in either case.
+bool EndsWithNoCase(std::string_view name, std::string_view end);
 
 // The names a repair of one input gives and shows.
 struct InputNames {

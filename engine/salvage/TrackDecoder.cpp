@@ -61,8 +61,11 @@ struct Node {
 // A candidate's state, built from its fields one by one: they were just
 // written so, and one wide read of them would wait for every write.
 std::uint32_t StateOf(const Node& node) {
-    return std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{
-        node.status, node.gap, node.afterOther, node.next});
+    // memcpy, not std::bit_cast: the page's compiler has no bit_cast yet.
+    const std::array<std::uint8_t, 4> bytes{node.status, node.gap, node.afterOther, node.next};
+    std::uint32_t state;
+    std::memcpy(&state, bytes.data(), sizeof state);
+    return state;
 }
 
 // The same of a reading held in a row, written long before: in one read.

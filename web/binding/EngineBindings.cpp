@@ -3,7 +3,9 @@
 // outputs in ArrayBuffers of their own, ready to be transferred;
 // repairInput(name, input, options, receiver, onPercent) the same of a
 // PageInput the worker filled, its outputs handed to the receiver as written;
-// isMidiFileName(name) whether either repairs that name as a MIDI file.
+// isMidiFileName(name) whether either repairs that name as a MIDI file;
+// isOwnOutputName(name) whether it is one a repair writes, which a folder's
+// walk leaves out.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "MidiRun.h"
+#include "OutputNames.h"
 #include "PageRepair.h"
 #include "StreamedOutputs.h"
 
@@ -155,6 +158,9 @@ EMSCRIPTEN_BINDINGS(seqwright) {
     // The command line's rule of which names are MIDI files, for the page's own checks.
     emscripten::function("isMidiFileName", emscripten::optional_override([](const std::string& name) {
                              return midifile::IsMidiFileName(name);
+                         }));
+    emscripten::function("isOwnOutputName", emscripten::optional_override([](const std::string& name) {
+                             return IsOwnOutputName(name);
                          }));
 }
 

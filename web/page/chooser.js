@@ -7,7 +7,7 @@ import { walkFolder } from './folder-walk.js';
 
 /**
  * Calls `onChosen([File], folders)` for every choice or drop;
- * `folders` tells of each folder walked: `[{name, taken, skipped, unreadable}]`.
+ * `folders` tells of each folder walked: `[{name, taken, skipped, outputs, unreadable}]`.
  * `onWalking()` is told when a drop's folders start to be read.
  */
 export function setUpChooser(zone, input, onChosen, onWalking = () => {}) {
@@ -47,7 +47,7 @@ export function setUpChooser(zone, input, onChosen, onWalking = () => {}) {
       }
       const found = await walkFolder(folder);
       chosen.push(...found.files);
-      folders.push({ name: folder.name, taken: found.files.length, skipped: found.skipped, unreadable: found.unreadable });
+      folders.push({ name: folder.name, taken: found.files.length, skipped: found.skipped, outputs: found.outputs, unreadable: found.unreadable });
     }
     onChosen(chosen, folders);
   });

@@ -18,5 +18,16 @@ function extensionOf(name) {
 }
 
 export const isMidiName = (name) => MIDI_EXTENSIONS.includes(extensionOf(name));
+
+// What a repair writes (the engine's IsOwnOutputName): a dropped folder's walk
+// leaves these out, as the command line's --recursive does, so that a folder
+// repaired before gives no copies of copies.
+const SEQUENCE_FILE = /^smf_(0|[1-9][0-9]{0,9})(\.(0|[1-9][0-9]{0,9}) playable|( playable)?)\.mid$/;
+export function isOwnOutputName(name) {
+  if (lowered(name).endsWith(' fixed.mfb') || SEQUENCE_FILE.test(name)) return true;
+  const at = name.lastIndexOf(' repaired');
+  if (at < 0) return false;
+  return /^( [0-9]+)?\.mid$/.test(name.slice(at + ' repaired'.length));
+}
 // What the command line's --recursive takes: any name that ends in ".mfb", too.
 export const isChosenName = (name) => isMidiName(name) || lowered(name).endsWith('.mfb');

@@ -2,7 +2,7 @@
 // into every folder under it, each folder's entries in name order, as the
 // command line's --recursive takes them. Other files are counted, not taken.
 
-import { isChosenName } from './file-kinds.js';
+import { isChosenName, isOwnOutputName } from './file-kinds.js';
 
 // A folder's reader gives its entries a batch at a time, until an empty one.
 async function entriesOf(folder) {
@@ -20,11 +20,12 @@ const fileOf = (entry) => new Promise((resolve, reject) => { entry.file(resolve,
 
 /**
  * Every .mfb and MIDI file under a folder entry (a FileSystemDirectoryEntry):
- * `{files: [File], skipped, unreadable}`, skipped counting the other files
- * and unreadable what the browser would not give (a folder or a file).
+ * `{files: [File], skipped, outputs, unreadable}`, skipped counting the other
+ * files, outputs the files a repair wrote (left out, as --recursive does) and
+ * unreadable what the browser would not give (a folder or a file).
  */
 export async function walkFolder(folder) {
-  const found = { files: [], skipped: 0, unreadable: 0 };
+  const found = { files: [], skipped: 0, outputs: 0, unreadable: 0 };
   const walk = async (entry) => {
     let entries;
     try {
@@ -38,6 +39,8 @@ export async function walkFolder(folder) {
         await walk(inner);
       } else if (!isChosenName(inner.name)) {
         found.skipped += 1;
+      } else if (isOwnOutputName(inner.name)) {
+        found.outputs += 1;
       } else {
         try {
           found.files.push(await fileOf(inner));

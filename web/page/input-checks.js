@@ -64,11 +64,13 @@ export function folderNoteOf(folders) {
   const sum = (key) => folders.reduce((total, folder) => total + folder[key], 0);
   const taken = sum('taken');
   const skipped = sum('skipped');
+  const outputs = sum('outputs');
   const unreadable = sum('unreadable');
   const parts = folders.length === 1
     ? ['From the folder "', { name: folders[0].name }, '": ']
     : [`From ${folders.length} folders: `];
   parts.push(taken === 0 ? 'no .mfb or MIDI file' : `${counted(taken, '.mfb or MIDI file', '.mfb and MIDI files')} taken`);
+  if (outputs > 0) parts.push(`; ${counted(outputs, 'file')} Seqwright wrote left out`);
   if (skipped > 0) parts.push(`; ${counted(skipped, 'other file')} skipped`);
   if (unreadable > 0) parts.push(`; ${unreadable} could not be read`);
   parts.push('.');

@@ -15,7 +15,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { isMidiName } from '../page/file-kinds.js';
+import { isMidiName, isOwnOutputName } from '../page/file-kinds.js';
 import { midiCases } from './midi-fixtures.mjs';
 import { loadEngine, REPO } from './web-build.mjs';
 
@@ -177,6 +177,16 @@ describe('the web engine writes what seqwright-cli writes', () => {
         assert.deepEqual(names.map(isMidiName), names.map((name) => engine.isMidiFileName(name)));
         assert.deepEqual(names.filter(isMidiName), ['a.mid', 'A.MID', 'b.Midi', 'c.kar', 'd.SMF', 'e.rmi',
             'smf_2 playable.mid', 'a\\b.mid', 'l .mid']);
+    });
+
+    test("the page's rule of the names a repair writes is the engine's", () => {
+        const names = ['a FIXED.mfb', 'a fixed.MFB', 'aFIXED.mfb', 'smf_0.mid', 'smf_12 playable.mid', 'smf_3.2 playable.mid',
+            'smf_03.mid', 'smf_3.02 playable.mid', 'smf_3.2.mid', 'smf_12345678901.mid', 'SMF_1.mid', 'song repaired.mid',
+            'song repaired 2.mid', 'song repaired 02.mid', 'song repaired .mid', 'song repaired.MID', 'song repaired x.mid',
+            'repaired.mid', 'a repaired b repaired.mid', 'song.mid', 'b.mfb'];
+        assert.deepEqual(names.map(isOwnOutputName), names.map((name) => engine.isOwnOutputName(name)));
+        assert.deepEqual(names.filter(isOwnOutputName), ['a FIXED.mfb', 'a fixed.MFB', 'smf_0.mid', 'smf_12 playable.mid',
+            'smf_3.2 playable.mid', 'song repaired.mid', 'song repaired 2.mid', 'song repaired 02.mid', 'a repaired b repaired.mid']);
     });
 });
 

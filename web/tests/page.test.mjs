@@ -246,10 +246,13 @@ describe('the page, served, with more than one file', () => {
     writeFileSync(join(folder, 'a notes.txt'), 'not a song');
     writeFileSync(join(folder, 'inner', 'c.MID'), damagedMidi());
     writeFileSync(join(folder, 'inner', 'cover.jpg'), 'not a song either');
+    // What an earlier repair of the folder wrote is no input again.
+    writeFileSync(join(folder, 'b FIXED.mfb'), readFileSync(join(fixtures, 'sound.mfb')));
+    writeFileSync(join(folder, 'inner', 'c repaired.mid'), damagedMidi());
     await drop(page, [folder, join(fixtures, 'sound.mfb')]);
     await allShown(page, 3);
     assert.deepEqual(await texts(page.locator('section.file h2')), ['b.mfb', 'c.MID', 'sound.mfb']);
-    assert.equal(await page.locator('#drop-note').textContent(), 'From the folder "songs": 2 .mfb and MIDI files taken; 2 other files skipped.');
+    assert.equal(await page.locator('#drop-note').textContent(), 'From the folder "songs": 2 .mfb and MIDI files taken; 2 files Seqwright wrote left out; 2 other files skipped.');
     assert.deepEqual(await Promise.all([0, 1, 2].map((i) => sectionOf(page, i).locator('.verdict').getAttribute('data-verdict'))), ['sound', 'repaired', 'sound']);
     await page.reload();
 
