@@ -21,12 +21,15 @@ MidiFinding Leftover(std::size_t from, std::size_t next, std::size_t size) {
 }
 
 // A channel message at `at` read as a lenient reader clips it: its data
-// bytes taken whatever their top bit, one at least above 127. Where the
-// next event begins, when the one after it reads well formed.
-std::optional<std::size_t> ClippedEvent(std::span<const std::uint8_t> bytes, std::size_t at,
+// bytes taken whatever their top bit, one at least above 127, when the
+// event after it reads well formed.
+std::optional<ClippedEvent> ReadClipped(std::span<const std::uint8_t> bytes, std::size_t at,
                                         std::size_t bound, midi::ReadState& state) {
+    ClippedEvent clipped;
+    clipped.at = at;
     std::size_t p = at;
     for (int i = 0; i < 4 && p < bound; ++i) {
+        clipped.delta = clipped.delta << 7 | (bytes[p] & 0x7Fu);
         if (bytes[p++] < 0x80) break;
         if (i == 3) return std::nullopt;
     }
@@ -35,7 +38,9 @@ std::optional<std::size_t> ClippedEvent(std::span<const std::uint8_t> bytes, std
     if (bytes[p] >= 0x80) {
         if (bytes[p] >= 0xF0) return std::nullopt;
         status = bytes[p++];
+        clipped.ownStatus = true;
     }
+    clipped.status = status;
     if (status == 0) return std::nullopt;
     const int count = midi::DataBytesOf(status);
     if (p + static_cast<std::size_t>(count) > bound) return std::nullopt;
@@ -46,7 +51,8 @@ std::optional<std::size_t> ClippedEvent(std::span<const std::uint8_t> bytes, std
     midi::ReadState after{status, false, 1};
     if (p < bound && !midi::ReadEvent(bytes, p, bound, after)) return std::nullopt;
     state = {status, false, 1};
-    return p;
+    clipped.end = p;
+    return clipped;
 }
 
 // Places of one kind in a track, told once: the first, and how many.
@@ -99,7 +105,7 @@ void DiagnoseHeader(std::span<const std::uint8_t> bytes, std::size_t at, std::si
 }
 
 bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t next,
-                   std::vector<PlacedFinding>& found) {
+                   std::vector<PlacedFinding>& found, std::vector<ClippedEvent>& clipped) {
     const std::size_t size = bytes.size();
     const auto place = static_cast<std::int64_t>(at);
     if (at + 8 > size) {
@@ -116,9 +122,11 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
     while (p < next) {
         const std::optional<midi::Event> event = midi::ReadEvent(bytes, p, next, state);
         if (!event) {
-            if (const auto clipped = ClippedEvent(bytes, p, next, state)) {
+            if (auto event = ReadClipped(bytes, p, next, state)) {
                 above.Add(p);
-                p = *clipped;
+                p = event->end;
+                event->chunk = at;
+                clipped.push_back(*event);
                 continue;
             }
             unreadable = true;

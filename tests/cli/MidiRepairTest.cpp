@@ -2,9 +2,12 @@
 // built here, its summary, its exit status, and a repaired file that a
 // strict reader reads with the events that survive; files that are not MIDI.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,7 +98,7 @@ struct Case {
     int eventsLost;     // of the song's events, at most
     int outputs = 1;
     int eventsAdded = 0;  // events put in with the damage
-    bool vendorKept = false;  // the vendor's chunk kept after the tracks
+    Bytes kept = {};      // a chunk of another kind, kept after the tracks
 };
 
 class MidiRepairTest : public ::testing::Test {
@@ -107,7 +110,13 @@ TEST_F(MidiRepairTest, EveryKindOfDamageIsSaidAndRepaired) {
     const Bytes song = Song().Joined();
     const Bytes page = {'<', 'h', 't', 'm', 'l', '>', '4', '0', '4', '<', '/', 'h', 't', 'm', 'l', '>'};
     const Bytes vendor = test::Chunk("XFIH", {1, 2, 3, 4});
+    // The id of an All Sequence file's trailer ends nothing in a MIDI file.
+    const Bytes trailerId = test::Chunk("MPly", {5, 6});
     const std::size_t track2 = TrackAt(2);
+    const auto before2 = [&](const Bytes& chunk) {
+        return Cat({Bytes(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(track2)), chunk,
+                    Bytes(song.begin() + static_cast<std::ptrdiff_t>(track2), song.end())});
+    };
     const Case cases[] = {
         {"count", Cat({test::MidiHeader(9), Bytes(song.begin() + 14, song.end())}),
          "the header at 0 counts 9 tracks, the file holds 4: the count corrected", 0},
@@ -130,14 +139,15 @@ TEST_F(MidiRepairTest, EveryKindOfDamageIsSaidAndRepaired) {
         {"status after meta", Inserted(10, {0x00, 0xFF, 0x01, 0x01, 'a'}),
          "in running status right after a meta or sysex event", 0, 1, 1},
         {"above 127", Spoilt(song, [&](Bytes& b) { b[track2 + 8 + Song().tracks[2].eventEnds[10] - 1] = 0x85; }),
-         "track 3: 1 channel message with a data byte above 127", 4},
+         "track 3: 1 channel message with a data byte above 127", 1},
         {"rmid", Riff(song), "a RIFF RMID wrapper", 0},
         {"two headers", Cat({song, song}), "a further header chunk at " + std::to_string(song.size()) +
                                                ": its sequence written as \"", 0, 2},
-        {"vendor chunk", Cat({Bytes(song.begin(), song.begin() + static_cast<std::ptrdiff_t>(track2)), vendor,
-                              Bytes(song.begin() + static_cast<std::ptrdiff_t>(track2), song.end())}),
+        {"vendor chunk", before2(vendor),
          "a chunk of another kind, \"XFIH\", 12 bytes at " + std::to_string(track2) +
-             ": kept as it stands, after the tracks", 0, 1, 0, true},
+             ": kept as it stands, after the tracks", 0, 1, 0, vendor},
+        {"trailer id", before2(trailerId), "a chunk of another kind, \"MPly\", 10 bytes at " +
+                                              std::to_string(track2), 0, 1, 0, trailerId},
         {"text mode", TextModeSent(), "a CR put before every LF", 0},
     };
     const int events = EventsOf(Song());
@@ -152,7 +162,7 @@ TEST_F(MidiRepairTest, EveryKindOfDamageIsSaidAndRepaired) {
         for (int n = 1; n <= c.outputs; ++n) {
             const std::string name = std::string(c.name) + " repaired" + (n > 1 ? " " + std::to_string(n) : "") + ".mid";
             Bytes written = test::ReadBytes(folder.PathOf(name));
-            const Bytes tail = c.vendorKept ? vendor : Bytes{};
+            const Bytes& tail = c.kept;
             ASSERT_GE(written.size(), tail.size());
             const auto tailAt = written.end() - static_cast<std::ptrdiff_t>(tail.size());
             EXPECT_EQ(Bytes(tailAt, written.end()), tail) << name;
@@ -204,6 +214,87 @@ TEST_F(MidiRepairTest, WhatAKilledRunLeftGoesAtTheNextRun) {
         for (const std::string& name : left) EXPECT_FALSE(alone.Exists(name)) << name;
         EXPECT_TRUE(alone.Exists(other));
     }
+}
+
+Bytes Quantity(std::uint32_t value) {
+    Bytes digits;
+    do {
+        digits.insert(digits.begin(), static_cast<std::uint8_t>((value & 0x7F) | (digits.empty() ? 0 : 0x80)));
+        value >>= 7;
+    } while (value != 0);
+    return digits;
+}
+
+// The delta time of the event starting at `at`, and its length.
+std::pair<std::uint32_t, std::size_t> DeltaAt(const Bytes& data, std::size_t at) {
+    std::uint32_t delta = 0;
+    std::size_t p = at;
+    do delta = delta << 7 | (data[p] & 0x7Fu);
+    while (data[p++] >= 0x80);
+    return {delta, p - at};
+}
+
+// A channel message with a data byte above 127 is left out alone: the
+// event after it gets its time, and its status byte when it ran under it.
+TEST_F(MidiRepairTest, AnEventWithADataByteAbove127IsLeftOutAlone) {
+    const test::MidiTrackData& track = Song().tracks[2];
+    const struct {
+        const char* name;
+        std::size_t event;
+        Bytes status;  // written before the event after it
+    } cases[] = {{"running status", 10, {}}, {"its own status", 2, {0x91}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes spoilt = track.data;
+        spoilt[track.eventEnds[c.event] - 1] |= 0x80;
+        const std::size_t start = track.eventEnds[c.event - 1];
+        const std::size_t next = track.eventEnds[c.event];
+        const auto [delta, length] = DeltaAt(track.data, start);
+        const auto [nextDelta, nextLength] = DeltaAt(track.data, next);
+        const Bytes expected = Cat({Bytes(track.data.begin(), track.data.begin() + static_cast<std::ptrdiff_t>(start)),
+                                    Quantity(delta + nextDelta), c.status,
+                                    Bytes(track.data.begin() + static_cast<std::ptrdiff_t>(next + nextLength),
+                                          track.data.end())});
+        test::TempFolder alone;
+        const std::string input = alone.Write("song.mid", WithTrack(2, spoilt));
+        const test::CliRun run = test::RunCliWith({input});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(Has(run.out, "track 3: 1 channel message with a data byte above 127")) << run.out;
+        const Bytes written = test::ReadBytes(alone.PathOf("song repaired.mid"));
+        test::StrictFile read;
+        ASSERT_EQ(test::ReadStrictly(written, &read), "");
+        ASSERT_EQ(read.tracks.size(), 4u);
+        for (std::size_t t = 0; t < 4; ++t) {
+            const Bytes data(read.tracks[t].chunk.begin() + 8, read.tracks[t].chunk.end());
+            EXPECT_EQ(data, t == 2 ? expected : Song().tracks[t].data) << "track " << t + 1;
+        }
+    }
+}
+
+// Offsets said for a file whose CRs before LFs were taken out are the
+// input's own, CRs and all.
+TEST_F(MidiRepairTest, OffsetsAfterCrsTakenOutAreTheInputs) {
+    const Bytes sent = TextModeSent();
+    const Bytes damaged = Cat({sent, {'x', 'y'}});
+    const std::string input = folder.Write("sent.mid", damaged);
+    const test::CliRun run = test::RunCliWith({"--json", input});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const json line = json::parse(run.out);
+    ASSERT_EQ(line["damage"].size(), 2u);
+    EXPECT_EQ(line["damage"][0]["kind"], "cr_before_lf");
+    EXPECT_EQ(line["damage"][1]["kind"], "bytes_after");
+    EXPECT_EQ(line["damage"][1]["at"], sent.size());
+    EXPECT_EQ(line["damage"][1]["length"], 2);
+    std::vector<std::size_t> chunks;
+    for (std::size_t at = 0; at + 4 <= sent.size(); ++at) {
+        if (std::equal(sent.begin() + static_cast<std::ptrdiff_t>(at), sent.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       std::string_view("MTrk").begin())) {
+            chunks.push_back(at);
+        }
+    }
+    const json& tracks = line["outputs"][0]["tracks"];
+    ASSERT_EQ(tracks.size(), chunks.size());
+    for (std::size_t t = 0; t < chunks.size(); ++t) EXPECT_EQ(tracks[t]["offset"], chunks[t]) << t;
 }
 
 TEST_F(MidiRepairTest, FilesThatAreNotMidiSayWhatTheyLookLike) {
