@@ -55,6 +55,35 @@ std::optional<ClippedEvent> ReadClipped(std::span<const std::uint8_t> bytes, std
     return clipped;
 }
 
+// Whether the event at `at` runs past the end of the bytes: one the end
+// cut, not one spoilt.
+bool CutInEvent(std::span<const std::uint8_t> bytes, std::size_t at, const midi::ReadState& state) {
+    const std::size_t size = bytes.size();
+    std::size_t p = at;
+    // A quantity of up to 4 bytes at p, or none when the end cuts it.
+    const auto quantity = [&bytes, &p, size]() -> std::optional<std::uint64_t> {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (p >= size) return std::nullopt;
+            value = value << 7 | (bytes[p] & 0x7Fu);
+            if (bytes[p++] < 0x80) return value;
+        }
+        return std::nullopt;
+    };
+    if (!quantity() || p >= size) return p >= size;
+    const std::uint8_t first = bytes[p];
+    if (first == 0xFF || first == 0xF0 || first == 0xF7) {
+        p += first == 0xFF ? 2 : 1;
+        if (p > size) return true;
+        const auto length = quantity();
+        return !length || p + *length > size;
+    }
+    const std::uint8_t status = first >= 0x80 ? first : state.runningStatus;
+    if (status < 0x80 || status >= 0xF0) return false;
+    if (first >= 0x80) ++p;
+    return p + static_cast<std::size_t>(midi::DataBytesOf(status)) > size;
+}
+
 // Places of one kind in a track, told once: the first, and how many.
 struct Tally {
     std::int64_t count = 0;
@@ -105,7 +134,7 @@ void DiagnoseHeader(std::span<const std::uint8_t> bytes, std::size_t at, std::si
 }
 
 bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t next,
-                   std::vector<PlacedFinding>& found, std::vector<ClippedEvent>& clipped) {
+                   std::vector<PlacedFinding>& found, OwnMends& mends) {
     const std::size_t size = bytes.size();
     const auto place = static_cast<std::int64_t>(at);
     if (at + 8 > size) {
@@ -126,7 +155,7 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
                 above.Add(p);
                 p = event->end;
                 event->chunk = at;
-                clipped.push_back(*event);
+                mends.clipped.push_back(*event);
                 continue;
             }
             unreadable = true;
@@ -153,6 +182,7 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
         if (p < next) found.push_back({Leftover(p, next, size), at});
     } else if (cutShort) {
         found.push_back({Found(MidiDamage::CutShort, static_cast<std::int64_t>(size)), at});
+        if (!unreadable || CutInEvent(bytes, p, state)) mends.closes.push_back({at, p});
     } else if (!unreadable) {
         found.push_back({Found(MidiDamage::NoEndOfTrack, static_cast<std::int64_t>(p)), at});
     }

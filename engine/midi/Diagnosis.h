@@ -47,10 +47,24 @@ struct ClippedEvent {
     bool ownStatus = false;      // its status byte stands in it
 };
 
+// A track the file's end cuts short, whose events read well formed up to
+// the one the end cuts: the repair closes it there itself, with an End of
+// Track, so that the salvage reads its events as they stand.
+struct CutClose {
+    std::size_t chunk = 0;
+    std::size_t at = 0;  // the first byte of the event cut, or the end
+};
+
+// What the repair mends itself before the salvage, in order of offsets.
+struct OwnMends {
+    std::vector<ClippedEvent> clipped;
+    std::vector<CutClose> closes;
+};
+
 // The track chunk at `at`; next: where the next chunk starts (or the end).
 // False when an event reads as none: what is left out there, the salvage
 // tells.
 bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t next,
-                   std::vector<PlacedFinding>& found, std::vector<ClippedEvent>& clipped);
+                   std::vector<PlacedFinding>& found, OwnMends& mends);
 
 }  // namespace seqwright::midifile

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ChunkMap.h"
-#include "ClippedEdits.h"
+#include "OwnEdits.h"
 #include "CrBeforeLf.h"
 #include "Diagnosis.h"
 #include "EditedBytes.h"
@@ -147,14 +147,14 @@ class Repairer {
                                plan.tracks.size(), placed_);
             }
             for (const std::size_t track : plan.tracks) {
-                readable = DiagnoseTrack(image_, track, map_.NextChunkAfter(track, size), placed_, clipped_) &&
+                readable = DiagnoseTrack(image_, track, map_.NextChunkAfter(track, size), placed_, mends_) &&
                            readable;
             }
         }
         for (PlacedFinding& placed : placed_) {
             if (placed.finding.kind != MidiDamage::BytesBefore) placed.finding.at += base_;
         }
-        leftOut_ = LeaveOutClipped(image_, clipped_);
+        leftOut_ = OwnEdits(image_, mends_);
         if (!readable || plans_.size() != 1 || !plans_.front().hasHeader || !chunkAtStart) return false;
         const std::size_t lastTrack = plans_.front().tracks.empty() ? 0 : plans_.front().tracks.back();
         if (plans_.front().tracks.empty()) return false;
@@ -178,6 +178,10 @@ class Repairer {
         // What the diagnosis took for bytes of no chunk may be a track the
         // salvage found without its header, or with its id spoilt, or a
         // sequence apart: those bytes are not lost.
+        std::erase_if(placed_, [this](const PlacedFinding& placed) {
+            return placed.finding.kind == MidiDamage::DataAbove127 &&
+                   std::find(readOutOfStep_.begin(), readOutOfStep_.end(), placed.chunk) != readOutOfStep_.end();
+        });
         std::erase_if(placed_, [this](const PlacedFinding& placed) {
             const MidiFinding& f = placed.finding;
             if (f.kind != MidiDamage::BytesBetween && f.kind != MidiDamage::BytesAfter &&
@@ -286,11 +290,15 @@ class Repairer {
         salvaged.bytes[11] = static_cast<std::uint8_t>(count);
     }
 
-    void SalvagePlan(const SequencePlan& plan, bool first, std::vector<MidiFinding>& findings) {
+    // The salvage of the plan's bytes with the events the repair leaves out
+    // itself left out: those of the tracks in `trusted`.
+    SalvagedSequence SalvageWith(const SequencePlan& plan, const std::map<std::size_t, std::vector<ByteEdit>>& trusted) {
+        std::vector<ByteEdit> edits;
+        for (const auto& [chunk, own] : trusted) edits.insert(edits.end(), own.begin(), own.end());
         // Chunks of other kinds inside the sequence's bytes are taken out
         // before the salvage, which would read them as tracks whose ids
         // were spoilt; the offsets it gives are mapped back after.
-        Compacted compact(image_, plan, leftOut_);
+        Compacted compact(image_, plan, edits);
         SequenceLayout layout;
         layout.startsWithHeader = plan.hasHeader;
         layout.lead = plan.hasHeader || plan.tracks.empty()
@@ -310,6 +318,37 @@ class Repairer {
         }
         SalvagedSequence salvaged = SalvageSequence(compact.Bytes(), layout, 0);
         compact.MapBack(salvaged, base_);
+        return salvaged;
+    }
+
+    void SalvagePlan(const SequencePlan& plan, bool first, std::vector<MidiFinding>& findings) {
+        std::map<std::size_t, std::vector<ByteEdit>> trusted;
+        for (const auto& [chunk, edits] : leftOut_) {
+            if (chunk >= plan.from && chunk < plan.end) trusted.emplace(chunk, edits);
+        }
+        SalvagedSequence salvaged = SalvageWith(plan, trusted);
+        // A track that still reads as damage with its clipped events left
+        // out was read out of step there (after a spoilt status byte, say):
+        // the salvage reads it as it stands.
+        bool distrusted = false;
+        for (const TrackSalvage& track : salvaged.account.tracks) {
+            const auto chunk = static_cast<std::size_t>(track.offset - base_);
+            if (!track.gaps.empty() && trusted.erase(chunk) > 0) {
+                distrusted = true;
+                readOutOfStep_.push_back(chunk);
+            }
+        }
+        if (distrusted) salvaged = SalvageWith(plan, trusted);
+        // A track closed where the end cut it is still one cut there.
+        for (TrackSalvage& track : salvaged.account.tracks) {
+            const auto chunk = static_cast<std::size_t>(track.offset - base_);
+            const auto close = std::find_if(mends_.closes.begin(), mends_.closes.end(),
+                                            [chunk](const CutClose& c) { return c.chunk == chunk; });
+            if (close != mends_.closes.end() && trusted.contains(chunk) && !track.cut) {
+                track.cut = true;
+                track.cutAt = static_cast<std::int32_t>(At(close->at, base_));
+            }
+        }
         RecoverLostHeaders(plan, salvaged);
         if (salvaged.account.HeaderOnly()) return;
         const auto output = static_cast<std::int32_t>(repair_.outputs.size() + 1);
@@ -381,8 +420,12 @@ class Repairer {
     ChunkMap map_;
     std::vector<SequencePlan> plans_;
     std::vector<PlacedFinding> placed_;
-    std::vector<ClippedEvent> clipped_;
-    std::vector<ByteEdit> leftOut_;  // the events the repair leaves out itself
+    OwnMends mends_;
+    // What the repair mends itself, by track chunk.
+    std::map<std::size_t, std::vector<ByteEdit>> leftOut_;
+    // Track chunks whose clipped events were a reading out of step: what the
+    // salvage left out there is said instead.
+    std::vector<std::size_t> readOutOfStep_;
     std::map<std::int64_t, std::pair<std::int32_t, std::int32_t>> trackNumbers_;  // by chunk offset
     std::map<std::int64_t, std::int32_t> headerOutputs_;
     std::map<const OtherChunk*, std::int32_t> otherOutput_;

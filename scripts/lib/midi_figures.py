@@ -187,10 +187,39 @@ def note_lists(tracks):
     return [[m for m, _ in track if is_note(m)] for track in tracks]
 
 
+def matched(own, read):
+    """Pairs of indexes (in own, in read) of the notes the two share, in order.
+
+    The notes the two begin and end with alike are paired first and only the
+    rest is left to difflib, whose longest block first may otherwise pair a
+    section of the song with the same section played again elsewhere.
+    """
+    head = 0
+    while head < min(len(own), len(read)) and own[head] == read[head]:
+        head += 1
+    tail = 0
+    while tail < min(len(own), len(read)) - head and own[-1 - tail] == read[-1 - tail]:
+        tail += 1
+    pairs = [(i, i) for i in range(head)]
+    middle = difflib.SequenceMatcher(None, own[head:len(own) - tail], read[head:len(read) - tail], autojunk=False)
+    for block in middle.get_matching_blocks():
+        pairs.extend((head + block.a + k, head + block.b + k) for k in range(block.size))
+    pairs.extend((len(own) - tail + k, len(read) - tail + k) for k in range(tail))
+    return pairs
+
+
 def count_notes(song, damaged, tracks):
-    """(surviving, kept, not the song's) notes of the tracks read against the song."""
+    """(surviving, kept, not the song's) notes of the tracks read against the song.
+
+    A read track is aligned with the surviving notes of the song track it
+    shares most with first, then what is left of it with the damaged notes
+    (read back as they were, those are the song's too): among notes alike,
+    a surviving one lost is told apart from a damaged one only so.
+    """
     own = note_lists(song.tracks)
     read = note_lists(tracks)
+    survives = [[not touches(damaged, s, e) for (m, _), (s, e) in zip(track, song.spans[t]) if is_note(m)]
+                for t, track in enumerate(song.tracks)]
     own_counts = [collections.Counter(notes) for notes in own]
     claims = collections.defaultdict(list)
     foreign = 0
@@ -203,28 +232,20 @@ def count_notes(song, damaged, tracks):
         else:
             foreign += len(notes)
     kept_index = [set() for _ in own]
+    read_back = [set() for _ in own]  # damaged notes read as they were
     for t, claimants in claims.items():
         claimants.sort(key=lambda claim: (-claim[0], claim[1]))
         for _, c in claimants:
-            matcher = difflib.SequenceMatcher(None, own[t], read[c], autojunk=False)
-            fresh = 0
-            for block in matcher.get_matching_blocks():
-                for k in range(block.size):
-                    if block.a + k not in kept_index[t]:
-                        kept_index[t].add(block.a + k)
-                        fresh += 1
-            foreign += len(read[c]) - fresh
-    surviving = kept = 0
-    for t, track in enumerate(song.tracks):
-        n = 0
-        for (m, _), (s, e) in zip(track, song.spans[t]):
-            if not is_note(m):
-                continue
-            if not touches(damaged, s, e):
-                surviving += 1
-                kept += n in kept_index[t]
-            n += 1
-    return surviving, kept, foreign
+            left = list(range(len(read[c])))
+            for alive, taken in ((True, kept_index[t]), (False, read_back[t])):
+                places = [i for i, flag in enumerate(survives[t]) if flag == alive and i not in taken]
+                pairs = matched([own[t][i] for i in places], [read[c][j] for j in left])
+                taken.update(places[a] for a, _ in pairs)
+                paired = {left[b] for _, b in pairs}
+                left = [j for j in left if j not in paired]
+            foreign += len(left)
+    surviving = sum(sum(flags) for flags in survives)
+    return surviving, sum(len(k) for k in kept_index), foreign
 
 
 def mido_read(path, clip=False):

@@ -271,6 +271,64 @@ TEST_F(MidiRepairTest, AnEventWithADataByteAbove127IsLeftOutAlone) {
     }
 }
 
+// A track the file's end cuts keeps every whole event before the cut, read
+// as it stands; the events of the tracks before it stay as they were.
+// Notes with pitch bends swept between them in running status, as a guitar
+// part slides.
+test::MidiTrackData SlidingData(int notes) {
+    test::MidiTrackData track;
+    const auto event = [&track](std::initializer_list<std::uint8_t> bytes) {
+        track.data.insert(track.data.end(), bytes.begin(), bytes.end());
+        track.eventEnds.push_back(track.data.size());
+    };
+    event({0x00, 0xC3, 0x1A});
+    for (int n = 0; n < notes; ++n) {
+        const auto key = static_cast<std::uint8_t>(50 + n % 12);
+        event({0x00, 0x93, key, 0x5F});
+        event({0x00, 0xE3, 0x00, 0x50});
+        for (int b = 0; b < 16; ++b) event({static_cast<std::uint8_t>(b % 2 ? 0x40 : 0x10), 0x00, static_cast<std::uint8_t>(0x4F - b)});
+        event({0x00, 0x83, key, 0x50});
+    }
+    // Events of kinds met nowhere before, last.
+    event({0x00, 0xA5, 0x3C, 0x40});
+    event({0x05, 0xD7, 0x20});
+    event({0x00, 0xFF, 0x01, 0x05, 'h', 'e', 'l', 'l', 'o'});
+    event({0x00, 0xF0, 0x03, 0x43, 0x10, 0xF7});
+    event({0x7F, 0xE9, 0x00, 0x40});
+    event({0x00, 0xBA, 0x07, 0x64});
+    event({0x00, 0x9C, 0x20, 0x7F});
+    event({0x00, 0x9C, 0x7F, 0x01});
+    track.data.insert(track.data.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return track;
+}
+
+TEST_F(MidiRepairTest, ATrackCutShortKeepsEveryWholeEventBeforeTheCut) {
+    test::MidiSequence song = test::RealSequence(4, 5);
+    song.tracks.push_back(SlidingData(60));
+    song.header = test::MidiHeader(5);
+    const Bytes joined = song.Joined();
+    std::size_t last = song.header.size();
+    for (std::size_t t = 0; t + 1 < song.tracks.size(); ++t) last += song.TrackChunk(t).size();
+    const test::MidiTrackData& track = song.tracks.back();
+    int before = 0;
+    for (std::size_t t = 0; t + 1 < song.tracks.size(); ++t) before += static_cast<int>(song.tracks[t].eventEnds.size());
+    for (const std::size_t event : {std::size_t{3}, track.eventEnds.size() / 2, track.eventEnds.size() - 1}) {
+        SCOPED_TRACE(event);
+        // The end cuts event `event` after its first byte.
+        const std::size_t cut = last + 8 + track.eventEnds[event - 1] + 1;
+        test::TempFolder alone;
+        const std::string input = alone.Write("song.mid", Bytes(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(cut)));
+        const test::CliRun run = test::RunCliWith({input});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(Has(run.out, "the file is cut short at " + std::to_string(cut))) << run.out;
+        test::StrictFile read;
+        ASSERT_EQ(test::ReadStrictly(test::ReadBytes(alone.PathOf("song repaired.mid")), &read), "");
+        int kept = 0;
+        for (const auto& t : read.tracks) kept += t.events;
+        EXPECT_EQ(kept, before + static_cast<int>(event));
+    }
+}
+
 // Offsets said for a file whose CRs before LFs were taken out are the
 // input's own, CRs and all.
 TEST_F(MidiRepairTest, OffsetsAfterCrsTakenOutAreTheInputs) {
