@@ -271,6 +271,46 @@ TEST_F(MidiRepairTest, AnEventWithADataByteAbove127IsLeftOutAlone) {
     }
 }
 
+// A spoilt status byte may read as a channel message with a data byte
+// above 127 and the track on out of step with the music: the salvage's
+// reading then stands, which resumes in step, and nothing is said of a
+// data byte above 127.
+TEST_F(MidiRepairTest, AClippedReadingOutOfStepIsLeftToTheSalvage) {
+    // A drum part with a status byte on every event.
+    test::MidiTrackData drums;
+    const std::uint8_t keys[] = {0x2E, 0x2A, 0x23, 0x24};
+    for (int n = 0; n < 120; ++n) {
+        const std::uint8_t key = keys[n % 4];
+        for (const auto& event : {Bytes{0x02, 0x99, key, 0x6E}, Bytes{0x2E, 0x99, key, 0x00}}) {
+            drums.data.insert(drums.data.end(), event.begin(), event.end());
+            drums.eventEnds.push_back(drums.data.size());
+        }
+    }
+    drums.data.insert(drums.data.end(), {0x00, 0xFF, 0x2F, 0x00});
+    test::MidiSequence song = test::RealSequence(3, 2);
+    song.tracks.push_back(drums);
+    song.header = test::MidiHeader(4);
+    int events = 0;
+    for (const auto& track : song.tracks) events += static_cast<int>(track.eventEnds.size());
+    for (const std::size_t event : {std::size_t{100}, std::size_t{101}}) {
+        SCOPED_TRACE(event);
+        test::MidiSequence damaged = song;
+        // The status byte of the event after `event` spoilt.
+        damaged.tracks.back().data[drums.eventEnds[event] + 1] = 0x25;
+        test::TempFolder alone;
+        const std::string input = alone.Write("song.mid", damaged.Joined());
+        const test::CliRun run = test::RunCliWith({input});
+        EXPECT_EQ(run.status, 1) << run.err;
+        test::StrictFile read;
+        ASSERT_EQ(test::ReadStrictly(test::ReadBytes(alone.PathOf("song repaired.mid")), &read), "");
+        int kept = 0;
+        for (const auto& track : read.tracks) kept += track.events;
+        // Every event, the one whose status byte was spoilt given its status back.
+        EXPECT_EQ(kept, events) << run.out;
+        EXPECT_FALSE(Has(run.out, "data byte above 127")) << run.out;
+    }
+}
+
 // A track the file's end cuts keeps every whole event before the cut, read
 // as it stands; the events of the tracks before it stay as they were.
 // Notes with pitch bends swept between them in running status, as a guitar
