@@ -110,7 +110,13 @@ class Compacted {
             }
         }
         std::sort(edits.begin(), edits.end(), [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
-        return edits;
+        // Bytes are edited once: an edit that overlaps the one before it
+        // (damage read two ways) is dropped.
+        std::vector<ByteEdit> apart;
+        for (ByteEdit& edit : edits) {
+            if (apart.empty() || edit.at >= apart.back().at + apart.back().length) apart.push_back(std::move(edit));
+        }
+        return apart;
     }
 
     std::size_t from_;
