@@ -52,6 +52,7 @@ std::optional<ClippedEvent> ReadClipped(std::span<const std::uint8_t> bytes, std
     if (p < bound && !midi::ReadEvent(bytes, p, bound, after)) return std::nullopt;
     state = {status, false, 1};
     clipped.end = p;
+    clipped.bound = bound;
     return clipped;
 }
 
@@ -145,6 +146,7 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
     const std::uint64_t claimed = at + 8 + std::uint64_t{length};
     midi::ReadState state;
     Tally stray, status, above;
+    std::vector<ClippedEvent> clipped;
     std::size_t p = at + 8;
     bool ended = false;
     bool unreadable = false;
@@ -155,7 +157,7 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
                 above.Add(p);
                 p = event->end;
                 event->chunk = at;
-                mends.clipped.push_back(*event);
+                clipped.push_back(*event);
                 continue;
             }
             unreadable = true;
@@ -173,6 +175,10 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
     status.Tell(MidiDamage::StatusAfterMeta, at, found);
     above.Tell(MidiDamage::DataAbove127, at, found);
     const bool cutShort = claimed > size && next == size;
+    // Left out by the repair itself only in a track that its length ends
+    // where its events do (or that the end cuts): other damage there is the
+    // salvage's to read.
+    if ((ended && p == claimed) || cutShort) mends.clipped.insert(mends.clipped.end(), clipped.begin(), clipped.end());
     if (ended) {
         if (p != claimed) {
             found.push_back({Found(MidiDamage::TrackLength, place, 0, 1, 0,

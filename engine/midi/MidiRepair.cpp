@@ -186,7 +186,7 @@ class Repairer {
         // sequence apart: those bytes are not lost.
         std::erase_if(placed_, [this](const PlacedFinding& placed) {
             return placed.finding.kind == MidiDamage::DataAbove127 &&
-                   std::find(readOutOfStep_.begin(), readOutOfStep_.end(), placed.chunk) != readOutOfStep_.end();
+                   std::find(mended_.begin(), mended_.end(), placed.chunk) == mended_.end();
         });
         std::erase_if(placed_, [this](const PlacedFinding& placed) {
             const MidiFinding& f = placed.finding;
@@ -339,12 +339,10 @@ class Repairer {
         bool distrusted = false;
         for (const TrackSalvage& track : salvaged.account.tracks) {
             const auto chunk = static_cast<std::size_t>(track.offset - base_);
-            if (!track.gaps.empty() && trusted.erase(chunk) > 0) {
-                distrusted = true;
-                readOutOfStep_.push_back(chunk);
-            }
+            if (!track.gaps.empty() && trusted.erase(chunk) > 0) distrusted = true;
         }
         if (distrusted) salvaged = SalvageWith(plan, trusted);
+        for (const auto& [chunk, edits] : trusted) mended_.push_back(chunk);
         // A track closed where the end cut it is still one cut there.
         for (TrackSalvage& track : salvaged.account.tracks) {
             const auto chunk = static_cast<std::size_t>(track.offset - base_);
@@ -429,9 +427,9 @@ class Repairer {
     OwnMends mends_;
     // What the repair mends itself, by track chunk.
     std::map<std::size_t, std::vector<ByteEdit>> leftOut_;
-    // Track chunks whose clipped events were a reading out of step: what the
-    // salvage left out there is said instead.
-    std::vector<std::size_t> readOutOfStep_;
+    // Track chunks whose mends the salvage read; elsewhere what it left out
+    // is said instead of the clipped events.
+    std::vector<std::size_t> mended_;
     std::map<std::int64_t, std::pair<std::int32_t, std::int32_t>> trackNumbers_;  // by chunk offset
     std::map<std::int64_t, std::int32_t> headerOutputs_;
     std::map<const OtherChunk*, std::int32_t> otherOutput_;

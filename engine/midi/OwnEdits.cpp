@@ -32,12 +32,19 @@ std::map<std::size_t, std::vector<ByteEdit>> OwnEdits(std::span<const std::uint8
         ByteEdit edit{event.at, event.end - event.at, {}};
         // The diagnosis read the event after it well formed, under its status.
         midi::ReadState state{event.status, false, 1};
-        if (const auto after = midi::ReadEvent(bytes, event.end, bytes.size(), state)) {
+        // Nor does the edit run past the track's bytes, or its claimed end
+        // where the event lies before it.
+        const std::size_t bound =
+            event.at < claimedEnd ? std::min<std::uint64_t>(event.bound, claimedEnd) : event.bound;
+        const auto after = event.end < bound ? midi::ReadEvent(bytes, event.end, bound, state) : std::nullopt;
+        if (after) {
             edit.length = after->body - event.at;
             edit.replacement = Quantity(std::uint64_t{event.delta} + after->delta);
             const bool running = bytes[after->body] < 0x80;
             if (event.ownStatus && running) edit.replacement.push_back(event.status);
         }
+        // One the claimed end cuts is no event of the track's own: left alone.
+        if (event.end > claimedEnd && event.at < claimedEnd) continue;
         if (event.at + edit.length <= claimedEnd) shrunk[event.chunk] += edit.length - edit.replacement.size();
         edits[event.chunk].push_back(std::move(edit));
     }
