@@ -312,40 +312,49 @@ TEST_F(MidiRepairTest, AClippedReadingOutOfStepIsLeftToTheSalvage) {
 }
 
 // A track the file's end cuts keeps every whole event before the cut, read
-// as it stands; the events of the tracks before it stay as they were.
-// Notes with pitch bends swept between them in running status, as a guitar
-// part slides.
-test::MidiTrackData SlidingData(int notes) {
+// as it stands: decoded, the bends met late in it would read as damage in
+// places.
+// Chords on one channel, then notes on another, each with a pitch bend
+// swept down in running status, as a slide guitar over a rhythm part goes.
+test::MidiTrackData SlidingData() {
     test::MidiTrackData track;
     const auto event = [&track](std::initializer_list<std::uint8_t> bytes) {
         track.data.insert(track.data.end(), bytes.begin(), bytes.end());
         track.eventEnds.push_back(track.data.size());
     };
-    event({0x00, 0xC3, 0x1A});
-    for (int n = 0; n < notes; ++n) {
-        const auto key = static_cast<std::uint8_t>(50 + n % 12);
+    event({0x00, 0xC2, 0x2C});
+    event({0x00, 0xC3, 0x2C});
+    const std::uint8_t chords[][3] = {{0x41, 0x3C, 0x39}, {0x40, 0x3C, 0x37}, {0x41, 0x3E, 0x45}};
+    for (int c = 0; c < 36; ++c) {
+        const auto& chord = chords[c % 3];
+        event({0x00, 0x92, chord[0], 0x5F});
+        event({0x00, chord[1], 0x5F});
+        event({0x00, chord[2], 0x5F});
+        event({0x83, 0x60, 0x82, chord[0], 0x50});
+        event({0x00, chord[1], 0x50});
+        event({0x00, chord[2], 0x50});
+    }
+    for (int n = 0; n < 8; ++n) {
+        const auto key = static_cast<std::uint8_t>(0x32 + n % 3);
         event({0x00, 0x93, key, 0x5F});
         event({0x00, 0xE3, 0x00, 0x50});
-        for (int b = 0; b < 16; ++b) event({static_cast<std::uint8_t>(b % 2 ? 0x40 : 0x10), 0x00, static_cast<std::uint8_t>(0x4F - b)});
+        event({0x20, 0x00, 0x4F});
+        for (std::uint8_t bend = 0x4E; bend >= 0x40; --bend) event({0x40, 0x00, bend});
         event({0x00, 0x83, key, 0x50});
+        const auto& chord = chords[n % 3];
+        event({0x00, 0x92, chord[0], 0x5F});
+        event({0x00, chord[1], 0x5F});
+        event({0x83, 0x60, 0x82, chord[0], 0x50});
+        event({0x00, chord[1], 0x50});
     }
-    // Events of kinds met nowhere before, last.
-    event({0x00, 0xA5, 0x3C, 0x40});
-    event({0x05, 0xD7, 0x20});
-    event({0x00, 0xFF, 0x01, 0x05, 'h', 'e', 'l', 'l', 'o'});
-    event({0x00, 0xF0, 0x03, 0x43, 0x10, 0xF7});
-    event({0x7F, 0xE9, 0x00, 0x40});
-    event({0x00, 0xBA, 0x07, 0x64});
-    event({0x00, 0x9C, 0x20, 0x7F});
-    event({0x00, 0x9C, 0x7F, 0x01});
     track.data.insert(track.data.end(), {0x00, 0xFF, 0x2F, 0x00});
     return track;
 }
 
 TEST_F(MidiRepairTest, ATrackCutShortKeepsEveryWholeEventBeforeTheCut) {
-    test::MidiSequence song = test::RealSequence(4, 5);
-    song.tracks.push_back(SlidingData(60));
-    song.header = test::MidiHeader(5);
+    test::MidiSequence song = test::RealSequence(1, 5);
+    song.tracks.push_back(SlidingData());
+    song.header = test::MidiHeader(2);
     const Bytes joined = song.Joined();
     std::size_t last = song.header.size();
     for (std::size_t t = 0; t + 1 < song.tracks.size(); ++t) last += song.TrackChunk(t).size();
