@@ -10,20 +10,20 @@ namespace seqwright {
 namespace {
 
 // The known id at offset; none for anything else.
-std::optional<ChunkId> IdAt(std::span<const std::uint8_t> image, std::int64_t offset) {
+std::optional<ChunkId> IdAt(std::span<const std::uint8_t> image, std::int64_t offset, bool trailer) {
     // Fewer than four bytes left hold no id.
     if (offset + 4 > static_cast<std::int64_t>(image.size())) return std::nullopt;
     const auto* id = image.data() + offset;
     if (id[0] != 'M') return std::nullopt;
     if (std::memcmp(id, kTrackId.data(), 4) == 0) return ChunkId::Track;
     if (std::memcmp(id, kHeaderId.data(), 4) == 0) return ChunkId::Header;
-    if (std::memcmp(id, kTrailerId.data(), 4) == 0) return ChunkId::Trailer;
+    if (trailer && std::memcmp(id, kTrailerId.data(), 4) == 0) return ChunkId::Trailer;
     return std::nullopt;
 }
 
 // First offset from `from` on whose four bytes hold a known id, or -1.
 // Every id starts with 'M', so memchr skips the foreign bytes between.
-std::int64_t ScanForKnownId(std::span<const std::uint8_t> image, std::int64_t from) {
+std::int64_t ScanForKnownId(std::span<const std::uint8_t> image, std::int64_t from, bool trailer) {
     const auto lastCandidate = static_cast<std::int64_t>(image.size()) - 4;
     const auto* base = image.data();
     while (from <= lastCandidate) {
@@ -31,7 +31,7 @@ std::int64_t ScanForKnownId(std::span<const std::uint8_t> image, std::int64_t fr
             std::memchr(base + from, 'M', static_cast<std::size_t>(lastCandidate - from + 1));
         if (hit == nullptr) return -1;
         from = static_cast<const std::uint8_t*>(hit) - base;
-        if (IdAt(image, from)) return from;
+        if (IdAt(image, from, trailer)) return from;
         ++from;
     }
     return -1;
@@ -68,19 +68,20 @@ void WalkChunks(std::span<const std::uint8_t> image, ChunkHandler& handler, RunD
         if (observer != nullptr) observer->OnWalkEnd(how, where);
     };
     if (observer != nullptr) observer->OnWalkStart(imageLength);
+    const bool trailer = handler.KnowsTrailer();
 
     do {
         const auto at = static_cast<std::int32_t>(position);
         display.SetPercentText(PercentText(at, imageLength, percent));
         display.RepaintPercentText();
 
-        const std::optional<ChunkId> id = IdAt(image, position);
+        const std::optional<ChunkId> id = IdAt(image, position, trailer);
         if (!id) {
             handler.UnknownIdFound(at);
             // Back to just after the chunk whose length led here: a length
             // too long is undone, one too short searched past.
             const std::int64_t scanFrom = previousChunkStart + 1;
-            const std::int64_t found = ScanForKnownId(image, scanFrom);
+            const std::int64_t found = ScanForKnownId(image, scanFrom, trailer);
             if (observer != nullptr) {
                 observer->OnDamage(
                     {at, previousChunk, static_cast<std::int32_t>(scanFrom),
@@ -131,7 +132,7 @@ void WalkChunks(std::span<const std::uint8_t> image, ChunkHandler& handler, RunD
         // Past the end: a damaged length unless no known id follows the
         // chunk's start, which is a file cut short.
         const std::int64_t scanFrom = previousChunkStart + 1;
-        const std::int64_t found = ScanForKnownId(image, scanFrom);
+        const std::int64_t found = ScanForKnownId(image, scanFrom, trailer);
         if (found < 0) break;
         if (observer != nullptr) {
             observer->OnDamage({position, previousChunk, static_cast<std::int32_t>(scanFrom),

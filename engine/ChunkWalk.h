@@ -25,6 +25,9 @@ class ChunkHandler {
     virtual void UnknownIdFound(std::int32_t /*offset*/) {}
     // True once the handler cannot go on (an output failed): the walk ends.
     virtual bool Stopped() const { return false; }
+    // False for a plain MIDI file, where the trailer's id is no known chunk
+    // and ends nothing: the walk meets it as any other unknown id.
+    virtual bool KnowsTrailer() const { return true; }
 };
 
 // The image must hold at least one byte and fewer than 2 GiB. The observer,

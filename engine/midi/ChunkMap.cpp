@@ -15,8 +15,9 @@ class ChunkList final : public ChunkHandler {
     explicit ChunkList(ChunkMap& map) : map_(map) {}
     void TrackFound(std::int32_t offset) override { map_.tracks.push_back(Place(offset)); }
     void HeaderFound(std::int32_t offset) override { map_.headers.push_back(Place(offset)); }
-    // No trailer chunk ends a MIDI file: one met is a chunk of another kind.
-    void TrailerFound(std::int32_t offset) override { map_.unknownIds.push_back(Place(offset)); }
+    // No trailer chunk ends a MIDI file: its id is one of another kind.
+    bool KnowsTrailer() const override { return false; }
+    void TrailerFound(std::int32_t) override {}
     void UnknownIdFound(std::int32_t offset) override { map_.unknownIds.push_back(Place(offset)); }
 
   private:

@@ -36,17 +36,14 @@ std::size_t ChunksInStep(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<CrsTakenOut> UndoCrBeforeLf(std::span<const std::uint8_t> bytes) {
-    CrsTakenOut undone;
-    undone.bytes.reserve(bytes.size());
+    std::vector<ByteEdit> crs;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == kLf && (i == 0 || bytes[i - 1] != kCr)) return std::nullopt;
-        if (bytes[i] == kCr && i + 1 < bytes.size() && bytes[i + 1] == kLf) {
-            ++undone.count;
-            continue;
-        }
-        undone.bytes.push_back(bytes[i]);
+        if (bytes[i] == kCr && i + 1 < bytes.size() && bytes[i + 1] == kLf) crs.push_back({i, 1, {}});
     }
-    if (undone.count == 0 || ChunksInStep(undone.bytes) <= ChunksInStep(bytes)) return std::nullopt;
+    if (crs.empty()) return std::nullopt;
+    CrsTakenOut undone{EditedBytes(bytes, crs), static_cast<std::int64_t>(crs.size())};
+    if (ChunksInStep(undone.bytes.Bytes()) <= ChunksInStep(bytes)) return std::nullopt;
     return undone;
 }
 

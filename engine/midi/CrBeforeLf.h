@@ -9,10 +9,12 @@
 #include <span>
 #include <vector>
 
+#include "EditedBytes.h"
+
 namespace seqwright::midifile {
 
 struct CrsTakenOut {
-    std::vector<std::uint8_t> bytes;
+    EditedBytes bytes;  // the way back to the input's offsets too
     std::int64_t count = 0;
 };
 

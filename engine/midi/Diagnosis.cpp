@@ -21,12 +21,15 @@ MidiFinding Leftover(std::size_t from, std::size_t next, std::size_t size) {
 }
 
 // A channel message at `at` read as a lenient reader clips it: its data
-// bytes taken whatever their top bit, one at least above 127. Where the
-// next event begins, when the one after it reads well formed.
-std::optional<std::size_t> ClippedEvent(std::span<const std::uint8_t> bytes, std::size_t at,
+// bytes taken whatever their top bit, one at least above 127, when the
+// event after it reads well formed.
+std::optional<ClippedEvent> ReadClipped(std::span<const std::uint8_t> bytes, std::size_t at,
                                         std::size_t bound, midi::ReadState& state) {
+    ClippedEvent clipped;
+    clipped.at = at;
     std::size_t p = at;
     for (int i = 0; i < 4 && p < bound; ++i) {
+        clipped.delta = clipped.delta << 7 | (bytes[p] & 0x7Fu);
         if (bytes[p++] < 0x80) break;
         if (i == 3) return std::nullopt;
     }
@@ -35,7 +38,9 @@ std::optional<std::size_t> ClippedEvent(std::span<const std::uint8_t> bytes, std
     if (bytes[p] >= 0x80) {
         if (bytes[p] >= 0xF0) return std::nullopt;
         status = bytes[p++];
+        clipped.ownStatus = true;
     }
+    clipped.status = status;
     if (status == 0) return std::nullopt;
     const int count = midi::DataBytesOf(status);
     if (p + static_cast<std::size_t>(count) > bound) return std::nullopt;
@@ -46,7 +51,38 @@ std::optional<std::size_t> ClippedEvent(std::span<const std::uint8_t> bytes, std
     midi::ReadState after{status, false, 1};
     if (p < bound && !midi::ReadEvent(bytes, p, bound, after)) return std::nullopt;
     state = {status, false, 1};
-    return p;
+    clipped.end = p;
+    clipped.bound = bound;
+    return clipped;
+}
+
+// Whether the event at `at` runs past the end of the bytes: one the end
+// cut, not one spoilt.
+bool CutInEvent(std::span<const std::uint8_t> bytes, std::size_t at, const midi::ReadState& state) {
+    const std::size_t size = bytes.size();
+    std::size_t p = at;
+    // A quantity of up to 4 bytes at p, or none when the end cuts it.
+    const auto quantity = [&bytes, &p, size]() -> std::optional<std::uint64_t> {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (p >= size) return std::nullopt;
+            value = value << 7 | (bytes[p] & 0x7Fu);
+            if (bytes[p++] < 0x80) return value;
+        }
+        return std::nullopt;
+    };
+    if (!quantity() || p >= size) return p >= size;
+    const std::uint8_t first = bytes[p];
+    if (first == 0xFF || first == 0xF0 || first == 0xF7) {
+        p += first == 0xFF ? 2 : 1;
+        if (p > size) return true;
+        const auto length = quantity();
+        return !length || p + *length > size;
+    }
+    const std::uint8_t status = first >= 0x80 ? first : state.runningStatus;
+    if (status < 0x80 || status >= 0xF0) return false;
+    if (first >= 0x80) ++p;
+    return p + static_cast<std::size_t>(midi::DataBytesOf(status)) > size;
 }
 
 // Places of one kind in a track, told once: the first, and how many.
@@ -99,7 +135,7 @@ void DiagnoseHeader(std::span<const std::uint8_t> bytes, std::size_t at, std::si
 }
 
 bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t next,
-                   std::vector<PlacedFinding>& found) {
+                   std::vector<PlacedFinding>& found, OwnMends& mends) {
     const std::size_t size = bytes.size();
     const auto place = static_cast<std::int64_t>(at);
     if (at + 8 > size) {
@@ -110,15 +146,18 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
     const std::uint64_t claimed = at + 8 + std::uint64_t{length};
     midi::ReadState state;
     Tally stray, status, above;
+    std::vector<ClippedEvent> clipped;
     std::size_t p = at + 8;
     bool ended = false;
     bool unreadable = false;
     while (p < next) {
         const std::optional<midi::Event> event = midi::ReadEvent(bytes, p, next, state);
         if (!event) {
-            if (const auto clipped = ClippedEvent(bytes, p, next, state)) {
+            if (auto event = ReadClipped(bytes, p, next, state)) {
                 above.Add(p);
-                p = *clipped;
+                p = event->end;
+                event->chunk = at;
+                clipped.push_back(*event);
                 continue;
             }
             unreadable = true;
@@ -136,6 +175,10 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
     status.Tell(MidiDamage::StatusAfterMeta, at, found);
     above.Tell(MidiDamage::DataAbove127, at, found);
     const bool cutShort = claimed > size && next == size;
+    // Left out by the repair itself only in a track that its length ends
+    // where its events do (or that the end cuts): other damage there is the
+    // salvage's to read.
+    if ((ended && p == claimed) || cutShort) mends.clipped.insert(mends.clipped.end(), clipped.begin(), clipped.end());
     if (ended) {
         if (p != claimed) {
             found.push_back({Found(MidiDamage::TrackLength, place, 0, 1, 0,
@@ -145,6 +188,7 @@ bool DiagnoseTrack(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
         if (p < next) found.push_back({Leftover(p, next, size), at});
     } else if (cutShort) {
         found.push_back({Found(MidiDamage::CutShort, static_cast<std::int64_t>(size)), at});
+        if (!unreadable || CutInEvent(bytes, p, state)) mends.closes.push_back({at, p});
     } else if (!unreadable) {
         found.push_back({Found(MidiDamage::NoEndOfTrack, static_cast<std::int64_t>(p)), at});
     }

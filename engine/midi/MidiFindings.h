@@ -1,8 +1,8 @@
 #pragma once
 // What the repair of a MIDI file found, place by place, and what the file it
 // writes holds: the faces (command line, page) turn these into their lines,
-// report and JSON. Offsets are of the input file, but for a file whose CRs
-// before LFs were taken out: of those bytes then.
+// report and JSON. Offsets are of the input file, that of a file whose CRs
+// before LFs were taken out too.
 
 #include <cstdint>
 #include <optional>

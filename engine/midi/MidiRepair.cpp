@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "ChunkMap.h"
+#include "OwnEdits.h"
 #include "CrBeforeLf.h"
 #include "Diagnosis.h"
+#include "EditedBytes.h"
 #include "MidiLooks.h"
 
 namespace seqwright::midifile {
@@ -63,40 +65,22 @@ std::vector<SequencePlan> PlanSequences(const ChunkMap& map, std::size_t size) {
     return plans;
 }
 
-// The bytes of a sequence without the chunks of other kinds inside them,
-// and the way back from offsets in them to offsets in the input.
+// The bytes of a sequence as the salvage reads them: without the chunks of
+// other kinds inside them, and the events the repair leaves out itself left
+// out; and the way back from offsets in them to offsets in the input.
 class Compacted {
   public:
-    Compacted(std::span<const std::uint8_t> image, const SequencePlan& plan) : from_(plan.from) {
-        std::size_t at = plan.from;
-        for (const OtherChunk* other : plan.others) {
-            if (other->at < at || other->end > plan.end) continue;
-            bytes_.insert(bytes_.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
-                          image.begin() + static_cast<std::ptrdiff_t>(other->at));
-            cuts_.push_back({bytes_.size(), other->end - other->at});
-            at = other->end;
-        }
-        bytes_.insert(bytes_.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
-                      image.begin() + static_cast<std::ptrdiff_t>(plan.end));
-    }
+    Compacted(std::span<const std::uint8_t> image, const SequencePlan& plan, const std::vector<ByteEdit>& own)
+        : from_(plan.from), edited_(image.subspan(plan.from, plan.end - plan.from), Edits(plan, own)) {}
 
-    std::span<const std::uint8_t> Bytes() const { return bytes_; }
+    std::span<const std::uint8_t> Bytes() const { return edited_.Bytes(); }
 
     // offset: of the image, outside every chunk taken out.
-    std::size_t ToCompact(std::size_t offset) const {
-        std::size_t compact = offset - from_;
-        for (const auto& [at, length] : cuts_) {
-            if (compact >= at + length) compact -= length;
-        }
-        return compact;
-    }
+    std::size_t ToCompact(std::size_t offset) const { return edited_.Forward(offset - from_); }
 
     std::int32_t Back(std::int32_t compact, std::int64_t base) const {
-        auto offset = static_cast<std::int64_t>(compact);
-        for (const auto& [at, length] : cuts_) {
-            if (offset >= static_cast<std::int64_t>(at)) offset += static_cast<std::int64_t>(length);
-        }
-        return static_cast<std::int32_t>(offset + static_cast<std::int64_t>(from_) + base);
+        const std::size_t offset = edited_.Back(static_cast<std::size_t>(compact));
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(offset + from_) + base);
     }
 
     void MapBack(SalvagedSequence& salvaged, std::int64_t base) const {
@@ -112,10 +96,31 @@ class Compacted {
     }
 
   private:
+    // own: of the image, in order; those in the plan's bytes are made theirs.
+    static std::vector<ByteEdit> Edits(const SequencePlan& plan, const std::vector<ByteEdit>& own) {
+        std::vector<ByteEdit> edits;
+        for (const OtherChunk* other : plan.others) {
+            if (other->at >= plan.from && other->end <= plan.end) {
+                edits.push_back({other->at - plan.from, other->end - other->at, {}});
+            }
+        }
+        for (const ByteEdit& edit : own) {
+            if (edit.at >= plan.from && edit.at + edit.length <= plan.end) {
+                edits.push_back({edit.at - plan.from, edit.length, edit.replacement});
+            }
+        }
+        std::sort(edits.begin(), edits.end(), [](const ByteEdit& a, const ByteEdit& b) { return a.at < b.at; });
+        // Bytes are edited once: an edit that overlaps the one before it
+        // (damage read two ways) is dropped.
+        std::vector<ByteEdit> apart;
+        for (ByteEdit& edit : edits) {
+            if (apart.empty() || edit.at >= apart.back().at + apart.back().length) apart.push_back(std::move(edit));
+        }
+        return apart;
+    }
+
     std::size_t from_;
-    std::vector<std::uint8_t> bytes_;
-    // Where each chunk taken out was, in the compact bytes, and its length.
-    std::vector<std::pair<std::size_t, std::size_t>> cuts_;
+    EditedBytes edited_;
 };
 
 std::int64_t At(std::size_t offset, std::int64_t base) {
@@ -148,12 +153,14 @@ class Repairer {
                                plan.tracks.size(), placed_);
             }
             for (const std::size_t track : plan.tracks) {
-                readable = DiagnoseTrack(image_, track, map_.NextChunkAfter(track, size), placed_) && readable;
+                readable = DiagnoseTrack(image_, track, map_.NextChunkAfter(track, size), placed_, mends_) &&
+                           readable;
             }
         }
         for (PlacedFinding& placed : placed_) {
             if (placed.finding.kind != MidiDamage::BytesBefore) placed.finding.at += base_;
         }
+        leftOut_ = OwnEdits(image_, mends_);
         if (!readable || plans_.size() != 1 || !plans_.front().hasHeader || !chunkAtStart) return false;
         const std::size_t lastTrack = plans_.front().tracks.empty() ? 0 : plans_.front().tracks.back();
         if (plans_.front().tracks.empty()) return false;
@@ -177,6 +184,10 @@ class Repairer {
         // What the diagnosis took for bytes of no chunk may be a track the
         // salvage found without its header, or with its id spoilt, or a
         // sequence apart: those bytes are not lost.
+        std::erase_if(placed_, [this](const PlacedFinding& placed) {
+            return placed.finding.kind == MidiDamage::DataAbove127 &&
+                   std::find(mended_.begin(), mended_.end(), placed.chunk) == mended_.end();
+        });
         std::erase_if(placed_, [this](const PlacedFinding& placed) {
             const MidiFinding& f = placed.finding;
             if (f.kind != MidiDamage::BytesBetween && f.kind != MidiDamage::BytesAfter &&
@@ -285,11 +296,15 @@ class Repairer {
         salvaged.bytes[11] = static_cast<std::uint8_t>(count);
     }
 
-    void SalvagePlan(const SequencePlan& plan, bool first, std::vector<MidiFinding>& findings) {
+    // The salvage of the plan's bytes with the events the repair leaves out
+    // itself left out: those of the tracks in `trusted`.
+    SalvagedSequence SalvageWith(const SequencePlan& plan, const std::map<std::size_t, std::vector<ByteEdit>>& trusted) {
+        std::vector<ByteEdit> edits;
+        for (const auto& [chunk, own] : trusted) edits.insert(edits.end(), own.begin(), own.end());
         // Chunks of other kinds inside the sequence's bytes are taken out
         // before the salvage, which would read them as tracks whose ids
         // were spoilt; the offsets it gives are mapped back after.
-        Compacted compact(image_, plan);
+        Compacted compact(image_, plan, edits);
         SequenceLayout layout;
         layout.startsWithHeader = plan.hasHeader;
         layout.lead = plan.hasHeader || plan.tracks.empty()
@@ -309,6 +324,35 @@ class Repairer {
         }
         SalvagedSequence salvaged = SalvageSequence(compact.Bytes(), layout, 0);
         compact.MapBack(salvaged, base_);
+        return salvaged;
+    }
+
+    void SalvagePlan(const SequencePlan& plan, bool first, std::vector<MidiFinding>& findings) {
+        std::map<std::size_t, std::vector<ByteEdit>> trusted;
+        for (const auto& [chunk, edits] : leftOut_) {
+            if (chunk >= plan.from && chunk < plan.end) trusted.emplace(chunk, edits);
+        }
+        SalvagedSequence salvaged = SalvageWith(plan, trusted);
+        // A track that still reads as damage with its clipped events left
+        // out was read out of step there (after a spoilt status byte, say):
+        // the salvage reads it as it stands.
+        bool distrusted = false;
+        for (const TrackSalvage& track : salvaged.account.tracks) {
+            const auto chunk = static_cast<std::size_t>(track.offset - base_);
+            if (!track.gaps.empty() && trusted.erase(chunk) > 0) distrusted = true;
+        }
+        if (distrusted) salvaged = SalvageWith(plan, trusted);
+        for (const auto& [chunk, edits] : trusted) mended_.push_back(chunk);
+        // A track closed where the end cut it is still one cut there.
+        for (TrackSalvage& track : salvaged.account.tracks) {
+            const auto chunk = static_cast<std::size_t>(track.offset - base_);
+            const auto close = std::find_if(mends_.closes.begin(), mends_.closes.end(),
+                                            [chunk](const CutClose& c) { return c.chunk == chunk; });
+            if (close != mends_.closes.end() && trusted.contains(chunk) && !track.cut) {
+                track.cut = true;
+                track.cutAt = static_cast<std::int32_t>(At(close->at, base_));
+            }
+        }
         RecoverLostHeaders(plan, salvaged);
         if (salvaged.account.HeaderOnly()) return;
         const auto output = static_cast<std::int32_t>(repair_.outputs.size() + 1);
@@ -380,6 +424,12 @@ class Repairer {
     ChunkMap map_;
     std::vector<SequencePlan> plans_;
     std::vector<PlacedFinding> placed_;
+    OwnMends mends_;
+    // What the repair mends itself, by track chunk.
+    std::map<std::size_t, std::vector<ByteEdit>> leftOut_;
+    // Track chunks whose mends the salvage read; elsewhere what it left out
+    // is said instead of the clipped events.
+    std::vector<std::size_t> mended_;
     std::map<std::int64_t, std::pair<std::int32_t, std::int32_t>> trackNumbers_;  // by chunk offset
     std::map<std::int64_t, std::int32_t> headerOutputs_;
     std::map<const OtherChunk*, std::int32_t> otherOutput_;
@@ -391,6 +441,33 @@ class Repairer {
     std::vector<Cut> cuts_;
     std::vector<std::int64_t> recovered_;  // offsets of bytes the salvage put to use
 };
+
+// Offsets in the bytes without the CRs before LFs said in the input's own:
+// those of the findings after the first `from`, and of the files' accounts.
+void InputOffsets(const EditedBytes& undone, std::int64_t base, std::size_t from, MidiRepair& repair) {
+    const auto back = [&undone, base](auto offset) {
+        if (offset < base) return offset;
+        const auto edited = static_cast<std::size_t>(static_cast<std::int64_t>(offset) - base);
+        return static_cast<decltype(offset)>(base + static_cast<std::int64_t>(undone.Back(edited)));
+    };
+    const auto span = [&back](auto& at, auto& length) {
+        const auto end = back(at + length);
+        at = back(at);
+        length = end - at;
+    };
+    for (std::size_t f = from; f < repair.findings.size(); ++f) span(repair.findings[f].at, repair.findings[f].length);
+    for (RepairedMidi& output : repair.outputs) {
+        for (std::int64_t& other : output.otherChunks) other = back(other);
+        SalvageAccount& account = output.account;
+        if (!account.headerMissing) account.headerOffset = back(account.headerOffset);
+        for (std::int32_t& apart : account.sequencesApart) apart = back(apart);
+        for (TrackSalvage& track : account.tracks) {
+            track.offset = back(track.offset);
+            if (track.cut) track.cutAt = back(track.cutAt);
+            for (DamageGap& gap : track.gaps) span(gap.at, gap.length);
+        }
+    }
+}
 
 }  // namespace
 
@@ -413,7 +490,7 @@ MidiRepair RepairMidi(std::span<const std::uint8_t> input) {
     }
     const std::optional<CrsTakenOut> undone = UndoCrBeforeLf(image);
     if (undone) {
-        image = undone->bytes;
+        image = undone->bytes.Bytes();
         before.push_back(Found(MidiDamage::CrBeforeLf, base, 0, 1, 0, undone->count));
     }
     Repairer repairer(image, base, repair);
@@ -423,6 +500,7 @@ MidiRepair RepairMidi(std::span<const std::uint8_t> input) {
     }
     repair.findings = before;
     repairer.Salvage();
+    if (undone) InputOffsets(undone->bytes, base, before.size(), repair);
     if (repair.outputs.empty()) {
         repair.verdict = MidiVerdict::NotRepairable;
         repair.why = "it holds no track that could be read";

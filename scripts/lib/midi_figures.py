@@ -8,13 +8,15 @@ missing End of Track, a file cut short, a track's chunk header lost, stray
 real-time bytes, running status after a meta event, a data byte above 127, a
 RIFF RMID wrapper, two headers in one file, a vendor's chunk between tracks,
 a CR put before every LF, a smashed byte, a sector of zeros), repaired with
-seqwright-cli --json, and its repaired files read with mido and midicsv. The
+seqwright-cli --json, and its repaired files read with mido, midicsv and
+JZZ (the file loader of npm jzz-midi-smf). The
 notes (note-ons of a velocity above 0) are counted strictly: each track's
 notes are aligned with those of the song track they share most with; a note
 is kept when it is aligned, every other note is one not the song's. A note
 survives the damage when no byte of its event was damaged. The damaged file
-itself is read by mido (strict, and with clip=True) and midicsv, counted the
-same way. The originals are repaired too: each must be found well formed.
+itself is read by mido (strict, and with clip=True), midicsv, JZZ and npm
+midi-file, counted the same way (the npm readers run in node,
+scripts/lib/midi_readers.mjs). The originals are repaired too: each must be found well formed.
 
   midi_figures.py --cli CLI --songs DIR --work DIR [--seed S] [--jobs N]
 
@@ -26,6 +28,7 @@ import collections
 import difflib
 import json
 import multiprocessing
+import os
 import pathlib
 import random
 import shutil
@@ -42,6 +45,8 @@ KINDS = ("track count", "length too long", "length too short", "bytes before", "
          "status after meta", "data byte > 127", "RIFF RMID", "two headers", "vendor chunk",
          "CR before LF", "smashed byte", "sector of zeros")
 KEPT_GOAL = 95.0  # % of the notes that survive, in every kind
+READERS = ("mido", "mido clip", "midicsv", "jzz", "midi-file")
+NPM_READERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "midi_readers.mjs")
 
 
 # --- damage --------------------------------------------------------------------
@@ -182,10 +187,39 @@ def note_lists(tracks):
     return [[m for m, _ in track if is_note(m)] for track in tracks]
 
 
+def matched(own, read):
+    """Pairs of indexes (in own, in read) of the notes the two share, in order.
+
+    The notes the two begin and end with alike are paired first and only the
+    rest is left to difflib, whose longest block first may otherwise pair a
+    section of the song with the same section played again elsewhere.
+    """
+    head = 0
+    while head < min(len(own), len(read)) and own[head] == read[head]:
+        head += 1
+    tail = 0
+    while tail < min(len(own), len(read)) - head and own[-1 - tail] == read[-1 - tail]:
+        tail += 1
+    pairs = [(i, i) for i in range(head)]
+    middle = difflib.SequenceMatcher(None, own[head:len(own) - tail], read[head:len(read) - tail], autojunk=False)
+    for block in middle.get_matching_blocks():
+        pairs.extend((head + block.a + k, head + block.b + k) for k in range(block.size))
+    pairs.extend((len(own) - tail + k, len(read) - tail + k) for k in range(tail))
+    return pairs
+
+
 def count_notes(song, damaged, tracks):
-    """(surviving, kept, not the song's) notes of the tracks read against the song."""
+    """(surviving, kept, not the song's) notes of the tracks read against the song.
+
+    A read track is aligned with the surviving notes of the song track it
+    shares most with first, then what is left of it with the damaged notes
+    (read back as they were, those are the song's too): among notes alike,
+    a surviving one lost is told apart from a damaged one only so.
+    """
     own = note_lists(song.tracks)
     read = note_lists(tracks)
+    survives = [[not touches(damaged, s, e) for (m, _), (s, e) in zip(track, song.spans[t]) if is_note(m)]
+                for t, track in enumerate(song.tracks)]
     own_counts = [collections.Counter(notes) for notes in own]
     claims = collections.defaultdict(list)
     foreign = 0
@@ -198,28 +232,20 @@ def count_notes(song, damaged, tracks):
         else:
             foreign += len(notes)
     kept_index = [set() for _ in own]
+    read_back = [set() for _ in own]  # damaged notes read as they were
     for t, claimants in claims.items():
         claimants.sort(key=lambda claim: (-claim[0], claim[1]))
         for _, c in claimants:
-            matcher = difflib.SequenceMatcher(None, own[t], read[c], autojunk=False)
-            fresh = 0
-            for block in matcher.get_matching_blocks():
-                for k in range(block.size):
-                    if block.a + k not in kept_index[t]:
-                        kept_index[t].add(block.a + k)
-                        fresh += 1
-            foreign += len(read[c]) - fresh
-    surviving = kept = 0
-    for t, track in enumerate(song.tracks):
-        n = 0
-        for (m, _), (s, e) in zip(track, song.spans[t]):
-            if not is_note(m):
-                continue
-            if not touches(damaged, s, e):
-                surviving += 1
-                kept += n in kept_index[t]
-            n += 1
-    return surviving, kept, foreign
+            left = list(range(len(read[c])))
+            for alive, taken in ((True, kept_index[t]), (False, read_back[t])):
+                places = [i for i, flag in enumerate(survives[t]) if flag == alive and i not in taken]
+                pairs = matched([own[t][i] for i in places], [read[c][j] for j in left])
+                taken.update(places[a] for a, _ in pairs)
+                paired = {left[b] for _, b in pairs}
+                left = [j for j in left if j not in paired]
+            foreign += len(left)
+    surviving = sum(sum(flags) for flags in survives)
+    return surviving, sum(len(k) for k in kept_index), foreign
 
 
 def mido_read(path, clip=False):
@@ -246,6 +272,19 @@ def midicsv_read(path):
         if len(fields) >= 6 and fields[2] == "Note_on_c":
             tracks[int(fields[0])].append(((0x90 | int(fields[3]), int(fields[4]), int(fields[5])), 0))
     return [tracks[k] for k in sorted(tracks)]
+
+
+def npm_read(paths):
+    """Per path, per npm reader, the tracks of notes it reads (None when it fails)."""
+    run = subprocess.run(["node", NPM_READERS, *map(str, paths)], stdout=subprocess.PIPE, check=True, timeout=120)
+    read = {}
+    for line in run.stdout.decode().splitlines():
+        found = json.loads(line)
+        read[found["file"]] = {
+            name: None if found[name] is None else
+            [[((status, key, velocity), tick) for status, key, velocity, tick in track] for track in found[name]]
+            for name in ("jzz", "midi-file")}
+    return read
 
 
 def read_notes(reader, path, song, damaged):
@@ -286,7 +325,8 @@ def run_case(args):
     # reads as it stands: that file is what the reader gets.
     if not files and line.get("well_formed"):
         files = [path]
-    mido_ok = midicsv_ok = True
+    npm = npm_read(files + [path])
+    mido_ok = midicsv_ok = jzz_ok = True
     kept = surviving = foreign = 0
     for f in files:
         counted = read_notes(lambda p: mido_read(p), f, song, damaged)
@@ -298,8 +338,8 @@ def run_case(args):
             kept += k
             foreign += x
         midicsv_ok = midicsv_ok and read_notes(midicsv_read, f, song, damaged) is not None
-    result["opens mido"] = mido_ok
-    result["opens midicsv"] = midicsv_ok
+        jzz_ok = jzz_ok and npm[str(f)]["jzz"] is not None
+    result["opens"] = mido_ok and midicsv_ok and jzz_ok
     if kind != "well formed":
         # Every sequence of the damaged file is the song.
         result["surviving"] = song_surviving = count_notes(song, damaged, song.tracks)[0] * outputs
@@ -307,7 +347,8 @@ def run_case(args):
         result["left well formed"] = bool(line.get("well_formed"))
         result["not the song's"] = foreign
         for label, reader in (("mido", mido_read), ("mido clip", lambda p: mido_read(p, True)),
-                              ("midicsv", midicsv_read)):
+                              ("midicsv", midicsv_read), ("jzz", lambda p: npm[str(p)]["jzz"]),
+                              ("midi-file", lambda p: npm[str(p)]["midi-file"])):
             counted = read_notes(reader, path, song, damaged)
             result[label] = None if counted is None else counted[1]
         del song_surviving
@@ -346,7 +387,7 @@ def main():
     if well != len(originals):
         missed.append("a well-formed original was not reported well formed")
     header = (f"{'damage':<18} {'files':>5} {'open':>9} {'surviving':>9} {'kept':>7} {'kept %':>7} "
-              f"{'not song':>8} {'mido':>13} {'mido clip':>13} {'midicsv':>13} {'>= best':>8}")
+              f"{'not song':>8} " + " ".join(f"{name:>13}" for name in READERS) + f" {'>= best':>8}")
     print(header)
     print("-" * len(header))
 
@@ -358,19 +399,18 @@ def main():
         rows = [r for r in results if r["kind"] == kind]
         if not rows:
             continue
-        opened = sum(1 for r in rows if (r["files"] or r["well formed"]) and r["opens mido"] and r["opens midicsv"])
+        opened = sum(1 for r in rows if (r["files"] or r["well formed"]) and r["opens"])
         surviving = sum(r["surviving"] for r in rows)
         kept = sum(r["kept"] for r in rows)
         foreign = sum(r["not the song's"] for r in rows)
         best = sum(1 for r in rows
-                   if r["kept"] >= max([r[k] or 0 for k in ("mido", "mido clip", "midicsv")]))
+                   if r["kept"] >= max([r[k] or 0 for k in READERS]))
         share = 100.0 * kept / surviving if surviving else 100.0
         print(f"{kind:<18} {len(rows):>5} {opened:>4}/{len(rows):<4} {surviving:>9} {kept:>7} {share:>6.1f}% "
-              f"{foreign:>8} {reader([r['mido'] for r in rows]):>13} "
-              f"{reader([r['mido clip'] for r in rows]):>13} {reader([r['midicsv'] for r in rows]):>13} "
-              f"{best:>3}/{len(rows):<4}")
+              f"{foreign:>8} " + " ".join(f"{reader([r[name] for r in rows]):>13}" for name in READERS) +
+              f" {best:>3}/{len(rows):<4}")
         if opened != len(rows):
-            missed.append(f"{kind}: a repaired file does not open in mido or midicsv")
+            missed.append(f"{kind}: a repaired file does not open in mido, midicsv or JZZ")
         if share < KEPT_GOAL:
             missed.append(f"{kind}: {share:.1f}% of the surviving notes kept, under {KEPT_GOAL}%")
         if foreign:

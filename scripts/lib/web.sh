@@ -8,6 +8,12 @@ WEB_PACKAGES=(emscripten nodejs chromium)
 # Debian's packages, then the page's npm packages as the lock pins them.
 ensure_web_packages() {
     ensure_packages "${NATIVE_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+    ensure_npm_packages
+}
+
+# web/'s npm packages as the lock pins them (node and npm first).
+ensure_npm_packages() {
+    ensure_packages nodejs
     # Debian's npm is a package of its own; a nodejs from elsewhere brings its
     # npm along, and Debian's would clash with it.
     command -v npm >/dev/null || ensure_packages npm
