@@ -86,7 +86,7 @@ std::string FindingText(const MidiFinding& f, const std::vector<std::string>& fi
             return track + ": " + Count(f.count, "channel message", "channel messages") +
                    " with a data byte above 127, the first at " + at + ", left out";
         case MidiDamage::BytesLeftOut:
-            return track + ": " + bytes + " at " + at + " that read as no event left out, " +
+            return track + ": " + bytes + " at " + at + " that read as no event: left out, " +
                    Count(f.count, "event", "events") + " kept after them";
         case MidiDamage::OtherChunk:
             return "a chunk of another kind, \"" + f.id + "\", " + bytes + " at " + at +

@@ -5,7 +5,7 @@
 
 import { cleanedNote, renderLinks, renderMainLink, treeOf, zipButton } from './downloads.js';
 import { diskName } from './names.js';
-import { renderTable } from './report-table.js';
+import { renderPrintedReport, renderTable } from './report-table.js';
 import { renderPaged } from './paged.js';
 import { renderPlayable } from './playable-view.js';
 import { appendWithNames } from './isolated.js';
@@ -79,13 +79,7 @@ function renderReport(host, result, name) {
   const table = document.createElement('div');
   host.append(table);
   renderTable(table, { findings, caption: `Findings in ${name}, in the order they lie in the file` });
-  const text = document.createElement('details');
-  const summary = document.createElement('summary');
-  summary.textContent = 'The report as the command line prints it';
-  const pre = document.createElement('pre');
-  pre.textContent = result.reportLines.join('\n');
-  text.append(summary, pre);
-  host.append(text);
+  renderPrintedReport(host, result.reportLines);
 }
 
 function renderRolls(host, songs, synth) {

@@ -55,3 +55,14 @@ export function renderTable(host, { findings, caption }) {
     selected.scrollIntoView({ block: 'nearest' });
   };
 }
+
+/** The report as `--report` prints it, folded under the table. */
+export function renderPrintedReport(host, lines) {
+  const text = document.createElement('details');
+  const summary = document.createElement('summary');
+  summary.textContent = 'The report as the command line prints it';
+  const pre = document.createElement('pre');
+  pre.textContent = lines.join('\n');
+  text.append(summary, pre);
+  host.append(text);
+}

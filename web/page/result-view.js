@@ -6,7 +6,7 @@ import { fileZipName, stemOf } from './names.js';
 import { cleanedNote, filesOf, renderLinks, renderMainLink, treeOf, zipButton } from './downloads.js';
 import { findingsOf } from './findings.js';
 import { renderMap } from './file-map.js';
-import { renderTable } from './report-table.js';
+import { renderPrintedReport, renderTable } from './report-table.js';
 import { renderPaged } from './paged.js';
 import { renderPlayable } from './playable-view.js';
 import { appendWithNames } from './isolated.js';
@@ -89,13 +89,7 @@ function renderReport(section, result, name, verdict) {
   host.append(table);
   const select = renderTable(table, { findings, caption: `Findings in ${name}, in the order they lie in the file` });
   renderMap(map, { findings, fileLength: result.report.file_length ?? 0, name, onSelect: select });
-  const text = document.createElement('details');
-  const summary = document.createElement('summary');
-  summary.textContent = 'The report as the command line prints it';
-  const pre = document.createElement('pre');
-  pre.textContent = result.reportLines.join('\n');
-  text.append(summary, pre);
-  host.append(text);
+  renderPrintedReport(host, result.reportLines);
 }
 
 // Each part is laid out in a task of its own: a file of many sequences must
