@@ -16,7 +16,8 @@ constexpr const char* kDescription =
     "\"<name> FIXED.mfb\" beside it, holding every sequence with exactly 17\n"
     "tracks, and saves every other sequence as smf_<number>.mid in the same folder.\n"
     "A FILE named .mid, .midi, .kar, .smf or .rmi is repaired as a MIDI file:\n"
-    "\"<name> repaired.mid\" beside it, unless it is well formed already.\n"
+    "\"<name> repaired.mid\" (.kar for a .kar) beside it, unless it is well formed\n"
+    "already.\n"
     "The input file is only read.\n";
 
 constexpr const char* kFooter =

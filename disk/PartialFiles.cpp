@@ -85,18 +85,21 @@ bool IsPartialRepairedName(std::string_view name, std::string_view firstRepaired
                            std::size_t nameLimit) {
     const std::string_view stem = StemOfPartial(name);
     if (stem.empty()) return false;
-    // "<name> repaired.mid", cut short to fit as PartialName cuts it.
+    // "<name> repaired.mid" (.kar), cut short to fit as PartialName cuts it.
     if (SameName(stem, PartialStem(firstRepaired, nameLimit))) return true;
-    // "<name> repaired <number>.mid", a number of 2 or more, whole.
-    constexpr std::string_view kMid = ".mid";
-    const std::string_view base = firstRepaired.substr(0, firstRepaired.size() - kMid.size());
-    if (stem.size() <= base.size() + 1 + kMid.size() ||
+    // "<name> repaired <number>.mid" (or .kar, as the first), a number of 2
+    // or more, whole.
+    constexpr std::size_t kExtension = 4;
+    if (firstRepaired.size() < kExtension) return false;
+    const std::string_view extension = firstRepaired.substr(firstRepaired.size() - kExtension);
+    const std::string_view base = firstRepaired.substr(0, firstRepaired.size() - kExtension);
+    if (stem.size() <= base.size() + 1 + kExtension ||
         !SameName(stem.substr(0, base.size()), base) || stem[base.size()] != ' ' ||
-        !stem.ends_with(kMid)) {
+        !stem.ends_with(extension)) {
         return false;
     }
     const std::string_view number =
-        stem.substr(base.size() + 1, stem.size() - base.size() - 1 - kMid.size());
+        stem.substr(base.size() + 1, stem.size() - base.size() - 1 - kExtension);
     const bool digits =
         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
     return digits && number.front() != '0' && number != "1" && PartialStem(stem, nameLimit) == stem;

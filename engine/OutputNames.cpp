@@ -88,8 +88,9 @@ bool IsOwnOutputName(std::string_view name) {
     const std::size_t at = name.rfind(kRepaired);
     if (at == std::string_view::npos) return false;
     const std::string_view rest = name.substr(at + kRepaired.size());
-    if (rest == ".mid") return true;
-    return rest.size() > 5 && rest[0] == ' ' && rest.ends_with(".mid") &&
+    if (!rest.ends_with(".mid") && !rest.ends_with(".kar")) return false;
+    if (rest.size() == 4) return true;
+    return rest.size() > 5 && rest[0] == ' ' &&
            std::all_of(rest.begin() + 1, rest.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
 }
 

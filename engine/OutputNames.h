@@ -28,7 +28,7 @@ std::string PlayableCopyName(std::string_view folder, std::int32_t number, std::
 bool IsSequenceFileName(std::string_view name, bool whole = true);
 // Whether a file of that name, folder aside, is one a repair writes: a FIXED
 // file, a sequence file or playable copy, a repaired MIDI file ("<name>
-// repaired.mid", "<name> repaired <n>.mid"). A walk over a folder leaves
+// repaired.mid", "<name> repaired <n>.mid", or ".kar" for a karaoke file). A walk over a folder leaves
 // them out: repairing them again would write copies of copies.
 bool IsOwnOutputName(std::string_view name);
 // Whether name ends in end, ASCII letters compared in either case.

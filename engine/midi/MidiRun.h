@@ -1,6 +1,6 @@
 #pragma once
 // The repair of a MIDI file on bytes, its outputs handed to a sink: "<name>
-// repaired.mid" beside the input, and "<name> repaired 2.mid" on for the
+// repaired.mid" (".kar" for a karaoke file) beside the input, and "<name> repaired 2.mid" on for the
 // further sequences of a file that holds several. A well-formed file gets
 // none. RepairBatch runs it on a file; the page on the bytes it holds.
 
@@ -22,7 +22,7 @@ namespace seqwright::midifile {
 bool IsMidiFileName(std::string_view path);
 
 // "<folder><name without its extension> repaired.mid"; number 2 on:
-// "... repaired <number>.mid".
+// "... repaired <number>.mid". A karaoke file's (.kar) end in ".kar".
 std::string RepairedName(std::string_view folder, std::string_view fileName, std::int32_t number);
 
 struct MidiRunResult {

@@ -180,6 +180,30 @@ TEST_F(MidiRepairTest, EveryKindOfDamageIsSaidAndRepaired) {
     }
 }
 
+// A karaoke file's repair stays a karaoke file, which players know by its
+// extension; the other kinds become plain .mid files.
+TEST_F(MidiRepairTest, AKaraokeFileIsRepairedAsOneAndTheOthersAsMid) {
+    const Bytes song = Song().Joined();
+    const Bytes twice = Cat({song, song});
+    for (const auto& [name, outputs] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"take.KAR", {"take repaired.kar", "take repaired 2.kar"}},
+             {"song.midi", {"song repaired.mid", "song repaired 2.mid"}},
+             {"b.rmi", {"b repaired.mid", "b repaired 2.mid"}}}) {
+        SCOPED_TRACE(name);
+        test::TempFolder alone;
+        const std::string input = alone.Write(name, twice);
+        const test::CliRun run = test::RunCliWith({input});
+        EXPECT_EQ(run.status, 1) << run.err;
+        std::vector<std::string> expected = outputs;
+        expected.push_back(name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(alone.Names(), expected);
+        // Repaired files are outputs: a folder's walk leaves them out.
+        const test::CliRun again = test::RunCliWith({"-r", alone.PathOf("")});
+        EXPECT_TRUE(Has(again.out, "Totals: 0 well formed, 1 repaired, 0 failed.")) << again.out;
+    }
+}
+
 TEST_F(MidiRepairTest, AWellFormedFileGetsOneLineAndNoOutput) {
     const Bytes song = Song().Joined();
     const Bytes karaoke = Cat({song, test::Chunk("XFKM", {'l', 'a'})});

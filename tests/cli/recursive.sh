@@ -44,7 +44,7 @@ status=$?
 err=$(cat "$work/err")
 expected="songs/a/good.mid is well formed: nothing to repair.
 songs/a/web.MID has been repaired as \"songs/a/web repaired.mid\": 13 bytes after the last chunk at 34, kept out.
-songs/b folder/take.kar has been repaired as \"songs/b folder/take repaired.mid\": 13 bytes after the last chunk at 34, kept out.
+songs/b folder/take.kar has been repaired as \"songs/b folder/take repaired.kar\": 13 bytes after the last chunk at 34, kept out.
 songs/bank.mfb has been converted to songs/bank FIXED.mfb.
 Track Count: 17
 Header Count: 1

@@ -111,6 +111,9 @@ TEST(PartialFiles, NamesOfARepairedMidiFilesOutputsAlone) {
         EXPECT_EQ(IsPartialRepairedName(c.name, "song repaired.mid", c.limit), c.partial)
             << c.name << " within " << c.limit;
     }
+    // A karaoke file's outputs keep its extension, and only those are its.
+    EXPECT_TRUE(IsPartialRepairedName("song repaired 2.kar.partial-0a1b2c3d", "song repaired.kar", 255));
+    EXPECT_FALSE(IsPartialRepairedName("song repaired 2.mid.partial-0a1b2c3d", "song repaired.kar", 255));
 }
 
 // The temporary name fits wherever the final name does, is never cut inside

@@ -27,7 +27,7 @@ export function isOwnOutputName(name) {
   if (lowered(name).endsWith(' fixed.mfb') || SEQUENCE_FILE.test(name)) return true;
   const at = name.lastIndexOf(' repaired');
   if (at < 0) return false;
-  return /^( [0-9]+)?\.mid$/.test(name.slice(at + ' repaired'.length));
+  return /^( [0-9]+)?\.(mid|kar)$/.test(name.slice(at + ' repaired'.length));
 }
 // What the command line's --recursive takes: any name that ends in ".mfb", too.
 export const isChosenName = (name) => isMidiName(name) || lowered(name).endsWith('.mfb');

@@ -182,11 +182,11 @@ describe('the web engine writes what seqwright-cli writes', () => {
     test("the page's rule of the names a repair writes is the engine's", () => {
         const names = ['a FIXED.mfb', 'a fixed.MFB', 'aFIXED.mfb', 'smf_0.mid', 'smf_12 playable.mid', 'smf_3.2 playable.mid',
             'smf_03.mid', 'smf_3.02 playable.mid', 'smf_3.2.mid', 'smf_12345678901.mid', 'SMF_1.mid', 'song repaired.mid',
-            'song repaired 2.mid', 'song repaired 02.mid', 'song repaired .mid', 'song repaired.MID', 'song repaired x.mid',
+            'song repaired 2.mid', 'song repaired 02.mid', 'song repaired .mid', 'song repaired 3.kar', 'song repaired.KAR', 'song repaired.MID', 'song repaired x.mid',
             'repaired.mid', 'a repaired b repaired.mid', 'song.mid', 'b.mfb'];
         assert.deepEqual(names.map(isOwnOutputName), names.map((name) => engine.isOwnOutputName(name)));
         assert.deepEqual(names.filter(isOwnOutputName), ['a FIXED.mfb', 'a fixed.MFB', 'smf_0.mid', 'smf_12 playable.mid',
-            'smf_3.2 playable.mid', 'song repaired.mid', 'song repaired 2.mid', 'song repaired 02.mid', 'a repaired b repaired.mid']);
+            'smf_3.2 playable.mid', 'song repaired.mid', 'song repaired 2.mid', 'song repaired 02.mid', 'song repaired 3.kar', 'a repaired b repaired.mid']);
     });
 });
 
