@@ -120,12 +120,30 @@ std::optional<std::size_t> EndOverPlace(std::span<const std::uint8_t> bytes, std
     return std::nullopt;
 }
 
+// Whether the chunk at `at` is a whole track by its own length: its events
+// read well formed to an End of Track that ends them where the length says.
+// Text that holds a chunk header by chance holds no such track after it.
+bool WholeTrackAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    const std::uint64_t end = ClaimedEnd(bytes, at);
+    if (end > bytes.size()) return false;
+    midi::ReadState state;
+    for (std::size_t p = at + kChunkHeader; p < end;) {
+        const std::optional<midi::Event> event = midi::ReadEvent(bytes, p, end, state);
+        if (!event) return false;
+        if (event->kind == midi::EventKind::EndOfTrack) return event->end == end;
+        p = event->end;
+    }
+    return false;
+}
+
 // A chunk met where a track's length too short led, that lies inside one of
 // that track's events (the letters "MTrk" in its text): no track, when the
 // track's events read well formed over it to an End of Track before the
-// next chunk met, and its own length does not end it there (no text holds a
-// chunk's header by chance; damage to a length may run a meta event over
-// the next track's). The others, each with where its claim ends.
+// next chunk met, and its own length does not end it there, nor holds a
+// whole track (no text holds a chunk's header by chance; damage to a length
+// may run a meta event over the next track's, and damage to the end of a
+// track may run one over the whole next track). The others, each with
+// where its claim ends.
 std::vector<std::pair<std::size_t, std::uint64_t>> TracksMet(std::span<const std::uint8_t> bytes,
                                                              const std::vector<std::size_t>& found,
                                                              bool startsWithHeader) {
@@ -138,7 +156,8 @@ std::vector<std::pair<std::size_t, std::uint64_t>> TracksMet(std::span<const std
     };
     for (std::size_t f = 0; f < found.size(); ++f) {
         if (!met.empty() && (met.back().first != 0 || !startsWithHeader) &&
-            ClaimedEnd(bytes, met.back().first) == found[f] && !endsTrack(found[f])) {
+            ClaimedEnd(bytes, met.back().first) == found[f] && !endsTrack(found[f]) &&
+            !WholeTrackAt(bytes, found[f])) {
             const std::size_t bound = f + 1 < found.size() ? found[f + 1] : bytes.size();
             const auto end = ClaimedEnd(bytes, found[f]) == bound
                                  ? std::nullopt

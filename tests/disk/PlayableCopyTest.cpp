@@ -15,6 +15,7 @@
 #include "RunObserver.h"
 #include "Salvage.h"
 #include "StrictMidiReader.h"
+#include "StrictMidiReader.h"
 #include "TempFolder.h"
 
 namespace seqwright {
@@ -601,6 +602,25 @@ TEST(Salvage, PlaceWithoutAnIdInsideAnEarlierChunkIsNoTrack) {
     EXPECT_EQ(recovered.bytes, Cat({test::MidiHeader(3), test::Chunk("MTrk", Eot()),
                                     test::Chunk("MTrk", Eot()), test::Chunk("MTrk", Eot())}));
     EXPECT_TRUE(recovered.account.tracks[1].idRecovered);
+}
+
+TEST(Salvage, AWholeTrackAfterALengthThatEndsAtItIsATrackThoughAMetaEventRunsOverIt) {
+    // The first track's end spoilt into a meta event whose length runs over
+    // the next chunk's header and on into its events; the second track is
+    // whole by its own length, and two stray bytes follow it.
+    const Bytes second = test::Chunk("MTrk", Cat({{0x00, 0x90, 0x40, 0x40, 0x10, 0x80, 0x40, 0x40}, Eot()}));
+    const Bytes first = test::Chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x10, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x07, 12});
+    const Bytes last = test::Chunk("MTrk", Eot());
+    const Bytes sequence = Cat({test::MidiHeader(3), first, second, {0x01, 0x02}, last});
+    const auto at = [](std::size_t offset) { return static_cast<std::int32_t>(offset); };
+    const std::size_t secondAt = 14 + first.size();
+    const std::size_t strayAt = secondAt + second.size();
+    const SalvagedSequence salvaged =
+        SalvageSequence(sequence, {true, {14, at(secondAt), at(strayAt + 2)}, {at(strayAt)}}, 0);
+    test::StrictFile read;
+    ASSERT_EQ(test::ReadStrictly(salvaged.bytes, &read), "");
+    ASSERT_EQ(read.tracks.size(), 3u);
+    EXPECT_EQ(Bytes(read.tracks[1].chunk.begin(), read.tracks[1].chunk.end()), second);
 }
 
 }  // namespace
