@@ -19,13 +19,6 @@ std::string_view Extension(std::string_view name) {
     return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
 }
 
-bool IsKaraokeExtension(std::string_view extension) {
-    return extension.size() == 4 && extension[0] == '.' &&
-           std::tolower(static_cast<unsigned char>(extension[1])) == 'k' &&
-           std::tolower(static_cast<unsigned char>(extension[2])) == 'a' &&
-           std::tolower(static_cast<unsigned char>(extension[3])) == 'r';
-}
-
 }  // namespace
 
 bool IsMidiFileName(std::string_view path) {
@@ -41,7 +34,7 @@ std::string RepairedName(std::string_view folder, std::string_view fileName, std
     name.append(fileName.substr(0, fileName.size() - extension.size())).append(" repaired");
     if (number > 1) name.append(" ").append(std::to_string(number));
     // A karaoke file stays one: players show its words by that extension.
-    return name.append(IsKaraokeExtension(extension) ? ".kar" : ".mid");
+    return name.append(EndsWithNoCase(extension, ".kar") ? ".kar" : ".mid");
 }
 
 MidiRunResult RepairMidiImage(std::span<const std::uint8_t> bytes, const InputNames& names,
