@@ -86,7 +86,8 @@ inline void CheckCopiedInOrder(const Bytes& image, const std::string& path, std:
 }
 
 // A track chunk whose length ends it at or before the next chunk met, and
-// whose data is a whole well-formed track: its copy must be the same bytes.
+// whose data is a whole well-formed track: its copy must be the same bytes,
+// or that track read otherwise in its place, with the damage it left out.
 inline void CheckPlayableCopy(const Written& outputs, const Bytes& image, const std::string& path,
                               const SequenceSeen& sequence, const SalvageAccount& account) {
     const auto* copy = Find(outputs, path);
@@ -119,10 +120,22 @@ inline void CheckPlayableCopy(const Written& outputs, const Bytes& image, const 
         const auto same = [&](const test::StrictTrack& track) {
             return std::equal(track.chunk.begin(), track.chunk.end(), chunk.begin(), chunk.end());
         };
-        while (next < read.tracks.size() && !same(read.tracks[next])) ++next;
-        Check(next < read.tracks.size(),
+        std::size_t kept = next;
+        while (kept < read.tracks.size() && !same(read.tracks[kept])) ++kept;
+        if (kept < read.tracks.size()) {
+            next = kept + 1;
+            continue;
+        }
+        // Damage can leave a track well formed to its End of Track, out of
+        // step (a smashed delta time): the copy may read it otherwise, but
+        // only as that track, in its place, telling of what it left out.
+        std::size_t told = next;
+        while (told < account.tracks.size() &&
+               static_cast<std::size_t>(account.tracks[told].offset) != start)
+            ++told;
+        Check(told < account.tracks.size() && !account.tracks[told].gaps.empty(),
               [&] { return path + ": intact track at " + std::to_string(start) + " changed"; });
-        ++next;
+        next = told + 1;
     }
 }
 
