@@ -86,7 +86,7 @@ int CheckedOutput::Finish(int status, std::ostream& err, const char* printed) {
             << ". The repairs went on; what they report is incomplete.\n";
     }
     err << std::flush;
-    return kFailed;
+    return report::kFailed;
 }
 
 #ifndef _WIN32

@@ -134,32 +134,32 @@ int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
     for (const auto& file : files) inputs.push_back(AbsolutePath(file));
     RepairBatch batch(inputs);
 
-    int status = tally.failed > 0 ? kFailed : kAllKept;
+    int status = tally.failed > 0 ? report::kFailed : report::kAllKept;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         const DiskInput input{inputs[i], TypedFolder(file, inputs[i]), file};
         if (midifile::IsMidiFileName(file)) {
             const midifile::MidiRunResult result = batch.RepairMidi(input);
-            const int fileStatus = MidiExitStatus(result);
+            const int fileStatus = report::MidiExitStatus(result);
             status = std::max(status, fileStatus);
-            ++(fileStatus == kFailed ? tally.failed
-               : fileStatus == kAllKept ? tally.wellFormed : tally.repaired);
-            if (options.json) out << MidiJsonLine(file, result) << '\n' << std::flush;
+            ++(fileStatus == report::kFailed ? tally.failed
+               : fileStatus == report::kAllKept ? tally.wellFormed : tally.repaired);
+            if (options.json) out << report::MidiJsonLine(file, result) << '\n' << std::flush;
             if (!result.ok) {
                 err << "seqwright-cli: " << result.error.text << '\n' << std::flush;
                 continue;
             }
             if (options.json) continue;
-            WriteMidiSummary(out, file, result);
-            if (options.report) WriteMidiReport(out, file, result);
+            report::WriteMidiSummary(out, file, result);
+            if (options.report) report::WriteMidiReport(out, file, result);
             out << std::flush;
             continue;
         }
         ConsoleDisplay display(out, err, progressToTerminal, create1Seq, file);
         RepairOptions repair;
         repair.playableCopies = options.playable;
-        DamageReport damage;
-        PlayableLines playableLines(out);
+        report::DamageReport damage;
+        report::PlayableLines playableLines(out);
         std::vector<RunObserver*> observers;
         if (options.report || options.json) observers.push_back(&damage);
         if (options.playable && !options.json) observers.push_back(&playableLines);
@@ -169,21 +169,21 @@ int RepairFiles(const CliOptions& options, std::ostream& out, std::ostream& err,
         if (options.json) display.CollectNotices(notices);
         // Worked on by absolute paths, shown as the user wrote them.
         const RepairResult result = batch.Repair(input, display, repair);
-        const int fileStatus = ExitStatusOf(result);
+        const int fileStatus = report::ExitStatusOf(result);
         status = std::max(status, fileStatus);
         ++(result.ok ? tally.repaired : tally.failed);
         if (options.json) {
             // Nothing but the JSON lines on standard output.
-            out << JsonLine({file, result, fileStatus, notices, damage.Findings()}) << '\n'
+            out << report::JsonLine({file, result, fileStatus, notices, damage.Findings()}) << '\n'
                 << std::flush;
         } else {
             playableLines.Flush();
         }
         if (!result.ok) err << "seqwright-cli: " << result.error.text << '\n' << std::flush;
         if (options.json || !result.ok) continue;
-        WriteSummary(out, file, result);
+        report::WriteSummary(out, file, result);
         out << std::flush;
-        if (options.report) WriteTextReport(out, file, damage.Findings());
+        if (options.report) report::WriteTextReport(out, file, damage.Findings());
     }
     if (options.recursive) WriteTotals(out, tally, options.json);
     return status;

@@ -48,7 +48,7 @@ int UnknownOption(const CLI::App& app, std::ostream& err) {
     err << "seqwright-cli: unknown option";
     if (!left.empty()) err << " \"" << left.front() << '"';
     ShortUsage(err << '\n');
-    return kFailed;
+    return report::kFailed;
 }
 
 }  // namespace
@@ -83,25 +83,25 @@ std::optional<int> ParseArguments(const std::vector<std::string>& args, CliOptio
     } catch (const CLI::CallForHelp&) {
         options.printed = "the help";
         out << app.help();
-        return kAllKept;
+        return report::kAllKept;
     } catch (const CLI::CallForVersion&) {
         options.printed = "the version";
         out << app.version() << '\n';
-        return kAllKept;
+        return report::kAllKept;
     } catch (const CLI::ExtrasError&) {
         return UnknownOption(app, err);
     } catch (const CLI::RequiredError&) {
         // CLI11 misses the files before it sees an option it does not know.
         if (!app.remaining().empty()) return UnknownOption(app, err);
         ShortUsage(err << "seqwright-cli: no file given\n");
-        return kFailed;
+        return report::kFailed;
     } catch (const CLI::ExcludesError&) {
         ShortUsage(err << "seqwright-cli: --json and --report cannot be used together: the JSON "
                           "holds the report\n");
-        return kFailed;
+        return report::kFailed;
     } catch (const CLI::ParseError& error) {
         ShortUsage(err << "seqwright-cli: " << error.what() << '\n');
-        return kFailed;
+        return report::kFailed;
     }
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 void DamageReport::OnWalkStart(std::int32_t imageLength) { findings_.imageLength = imageLength; }
 
@@ -105,4 +105,4 @@ bool NothingToReport(const RunFindings& findings) {
                        });
 }
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

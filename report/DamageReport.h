@@ -11,7 +11,7 @@
 #include "RunObserver.h"
 #include "Salvage.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 struct SkippedOutput {
     std::string path;
@@ -105,4 +105,4 @@ Totals TotalsOf(const RunFindings& findings);
 // that claims a track count, and no file written but the FIXED one.
 bool NothingToReport(const RunFindings& findings);
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

@@ -4,7 +4,7 @@
 
 #include "RepairImage.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 enum ExitStatus : int {
     kAllKept = 0,        // every file repaired, every sequence kept
@@ -17,4 +17,4 @@ inline int ExitStatusOf(const RepairResult& result) {
     return result.droppedCount > 0 || !result.trailerFound ? kSequencesLost : kAllKept;
 }
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

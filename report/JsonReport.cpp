@@ -4,7 +4,7 @@
 
 #include "VisibleUtf8.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 namespace {
 
@@ -205,4 +205,4 @@ std::string JsonLine(const FileOutcome& outcome) {
     return line.dump();
 }
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

@@ -8,7 +8,7 @@
 #include "DamageReport.h"
 #include "RepairImage.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 struct FileOutcome {
     const std::string& input;
@@ -22,4 +22,4 @@ struct FileOutcome {
 // bytes of a path that are not are written as "\xNN".
 std::string JsonLine(const FileOutcome& outcome);
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

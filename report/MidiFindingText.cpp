@@ -1,6 +1,6 @@
 #include "MidiFindingText.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 namespace {
 
@@ -157,4 +157,4 @@ const char* DoneKey(MidiDamage kind) {
     return "";
 }
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

@@ -6,7 +6,7 @@
 
 #include "MidiFindings.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 // What was found and done, without its offset's hexadecimal: "12 bytes
 // after the last chunk at 4000, kept out". files: the repaired files.
@@ -17,4 +17,4 @@ const char* FindingKey(midifile::MidiDamage kind);
 // What was done: "kept_out", "corrected", "added", ...
 const char* DoneKey(midifile::MidiDamage kind);
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

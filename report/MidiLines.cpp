@@ -9,7 +9,7 @@
 #include "MidiFindingText.h"
 #include "VisibleUtf8.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::string MidiJsonLine(const std::string& input, const MidiRunResult& result) 
     return line.dump();
 }
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

@@ -7,7 +7,7 @@
 
 #include "MidiRun.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 // 0 well formed, 1 repaired, 2 not repaired.
 int MidiExitStatus(const midifile::MidiRunResult& result);
@@ -25,4 +25,4 @@ void WriteMidiReport(std::ostream& out, const std::string& input,
 // One JSON object on one line, without the line break.
 std::string MidiJsonLine(const std::string& input, const midifile::MidiRunResult& result);
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

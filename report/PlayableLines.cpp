@@ -4,7 +4,7 @@
 #include <ostream>
 #include <vector>
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 namespace {
 
@@ -136,4 +136,4 @@ void PlayableLines::Flush() {
     pending_.reset();
 }
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

@@ -10,7 +10,7 @@
 #include "RunObserver.h"
 #include "Salvage.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 // What a copy holds, e.g. 16 tracks; track 9 cut short at offset 51234; 81
 // foreign bytes left out
@@ -35,4 +35,4 @@ class PlayableLines final : public RunObserver {
     std::optional<std::string> pending_;
 };
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

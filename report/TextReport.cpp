@@ -7,7 +7,7 @@
 
 #include "PlayableLines.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 namespace {
 
@@ -207,4 +207,4 @@ void WriteSummary(std::ostream& out, const std::string& input, const RepairResul
         << "Header Count: " << result.headerCount << '\n';
 }
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

@@ -10,7 +10,7 @@
 #include "DamageReport.h"
 #include "RepairImage.h"
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 // The summary of a repaired file: what became of it, the track and header counts.
 void WriteSummary(std::ostream& out, const std::string& input, const RepairResult& result);
@@ -34,4 +34,4 @@ FindingTexts TextsOf(const RunFindings& findings);
 
 void WriteTextReport(std::ostream& out, const std::string& input, const RunFindings& findings);
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace seqwright::cli {
+namespace seqwright::report {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string VisibleUtf8(std::string_view bytes) {
     return text;
 }
 
-}  // namespace seqwright::cli
+}  // namespace seqwright::report

@@ -173,7 +173,7 @@ TEST(PlayableLine, SaysWhatTheCopyHolds) {
             {a, "32767 tracks; 3 further tracks left out: a playable copy holds at most 32767."});
     }
     for (const Case& c : cases) {
-        EXPECT_EQ(cli::PlayableLine("/music/smf_2 playable.mid", c.account),
+        EXPECT_EQ(report::PlayableLine("/music/smf_2 playable.mid", c.account),
                   std::string("Saved \"/music/smf_2 playable.mid\": ") + c.line);
     }
 }

@@ -654,8 +654,8 @@ TEST(VisibleUtf8, KeepsWellFormedTextAndShowsEveryOtherByte) {
          "\\xE6x"},
     };
     for (const auto& [bytes, text] : cases) {
-        EXPECT_EQ(cli::VisibleUtf8(bytes), text);
-        EXPECT_NO_THROW((void)json(cli::VisibleUtf8(bytes)).dump());
+        EXPECT_EQ(report::VisibleUtf8(bytes), text);
+        EXPECT_NO_THROW((void)json(report::VisibleUtf8(bytes)).dump());
     }
 }
 

@@ -49,7 +49,7 @@ val ArrayOf(const std::vector<std::string>& texts) {
 
 val OrNull(const std::optional<std::string>& text) { return text ? val(*text) : val::null(); }
 
-val TextsOf(const cli::FindingTexts& texts) {
+val TextsOf(const report::FindingTexts& texts) {
     val object = val::object();
     object.set("damage", ArrayOf(texts.damage));
     object.set("walkEnd", OrNull(texts.walkEnd));

@@ -16,10 +16,10 @@ PageResult RepairMidiForPage(const std::string& name, std::span<const std::uint8
     page.ok = result.ok;
     if (result.ok) {
         std::ostringstream summary;
-        cli::WriteMidiSummary(summary, name, result);
+        report::WriteMidiSummary(summary, name, result);
         page.lines = LinesOf(summary.str());
         std::ostringstream report;
-        cli::WriteMidiReport(report, name, result);
+        report::WriteMidiReport(report, name, result);
         page.reportLines = LinesOf(report.str());
         page.sound = result.repair.verdict == midifile::MidiVerdict::WellFormed;
         // The first repaired file is the result, as the FIXED file is of an All Sequence file.
@@ -28,7 +28,7 @@ PageResult RepairMidiForPage(const std::string& name, std::span<const std::uint8
         page.failure = result.error.text;
         page.failureCode = std::string(ErrorCodeWord(result.error.code));
     }
-    page.reportJson = cli::MidiJsonLine(name, result) + '\n';
+    page.reportJson = report::MidiJsonLine(name, result) + '\n';
     return page;
 }
 

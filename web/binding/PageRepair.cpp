@@ -62,8 +62,8 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
     if (midifile::IsMidiFileName(name)) return RepairMidiForPage(name, bytes, sink);
     std::ostringstream out;
     PageDisplay display(out, options.create1Seq, onPercent);
-    cli::DamageReport damage;
-    cli::PlayableLines playableLines(out);
+    report::DamageReport damage;
+    report::PlayableLines playableLines(out);
     std::vector<RunObserver*> observers{&damage};
     if (options.playable) observers.push_back(&playableLines);
     ObserverList heard(observers);
@@ -77,18 +77,18 @@ PageResult RepairForPage(const std::string& name, std::span<const std::uint8_t> 
     PageResult page;
     page.ok = result.ok;
     if (result.ok) {
-        cli::WriteSummary(out, name, result);
+        report::WriteSummary(out, name, result);
         std::ostringstream report;
-        cli::WriteTextReport(report, name, damage.Findings());
+        report::WriteTextReport(report, name, damage.Findings());
         page.reportLines = LinesOf(report.str());
-        page.sound = cli::NothingToReport(damage.Findings());
-        page.findingTexts = cli::TextsOf(damage.Findings());
+        page.sound = report::NothingToReport(damage.Findings());
+        page.findingTexts = report::TextsOf(damage.Findings());
     } else {
         page.failure = result.error.text;
         page.failureCode = std::string(ErrorCodeWord(result.error.code));
     }
     page.lines = LinesOf(out.str());
-    page.reportJson = cli::JsonLine({name, result, cli::ExitStatusOf(result), display.Notices(),
+    page.reportJson = report::JsonLine({name, result, report::ExitStatusOf(result), display.Notices(),
                                      damage.Findings()}) +
                       '\n';
     page.fixedName = result.fixedPath;

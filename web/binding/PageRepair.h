@@ -37,7 +37,7 @@ struct PageResult {
     // The report's own judgement that there is nothing to report (no damage,
     // every sequence kept), and its sentence of each finding.
     bool sound = false;
-    cli::FindingTexts findingTexts;
+    report::FindingTexts findingTexts;
     // The FIXED file, or a MIDI file's first repaired file; empty when !ok
     // and for a well-formed MIDI file.
     std::string fixedName;
