@@ -92,6 +92,69 @@ run_fuzz() {
     [ "$engine" -eq 0 ] && [ "$walk" -eq 0 ]
 }
 
+# The fuzzing of scripts/test, the same from run to run so that what passes
+# here passes in CI: a fixed number of executions from fixed seeds, in one
+# process a worker (libFuzzer's own loop, which reads no clock), the worker
+# count fixed too. The coverage it steers by moves with where memory lands,
+# so the workers run without address randomisation where the system allows
+# it, with the same paths on every machine (relative to build/fuzz). Each
+# worker starts from the kept inputs and the seeds alone, its new inputs in a
+# scratch folder emptied first; a finding fails and is left in
+# build/fuzz/findings. SEQWRIGHT_FUZZ_RUNS sets the executions of each worker
+# of the whole repair (default 6000); the walk alone, a few times faster,
+# runs twice as many on one worker.
+run_fuzz_fixed() {
+    local runs=${SEQWRIGHT_FUZZ_RUNS:-6000}
+    mkdir -p "$BUILD_FUZZ/findings"
+    replay_slow_inputs
+    local fixed=()
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        fixed=(setarch "$(uname -m)" -R)
+    else
+        log "address randomisation cannot be turned off here: the fuzzing may differ from run to run"
+    fi
+    local pids=() names=() seed
+    for seed in 1 2 3 4; do
+        fixed_fuzz_worker engine_fuzz "$seed" "$runs" -max_len=4096 &
+        pids+=($!); names+=("engine_fuzz-$seed")
+    done
+    fixed_fuzz_worker walk_fuzz 1 $(( runs * 2 )) -max_len=65536 &
+    pids+=($!); names+=("walk_fuzz-1")
+    local status=0 i one
+    for i in "${!pids[@]}"; do
+        one=0
+        wait "${pids[$i]}" || one=$?
+        fixed_fuzz_outcome "${names[$i]}" "$one"
+        [ "$one" -eq 0 ] || status=$one
+    done
+    return "$status"
+}
+
+# fixed_fuzz_worker NAME SEED RUNS FLAG...: one worker of run_fuzz_fixed
+# (which sets `fixed`), its log in build/fuzz/NAME-SEED.log.
+fixed_fuzz_worker() {
+    local name=$1 seed=$2 runs=$3
+    shift 3
+    local scratch="fixed-corpus/$name-$seed"
+    (cd "$BUILD_FUZZ" && rm -rf "$scratch" && mkdir -p "$scratch" &&
+        "${fixed[@]}" "tests/fuzz/$name" -seed="$seed" -runs="$runs" -timeout=30 \
+            -reload=0 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=findings/ \
+            -dict=../../tests/fuzz/chunk.dict "$@" \
+            "$scratch" ../../tests/fuzz/regressions seeds 2>"$name-$seed.log")
+}
+
+# fixed_fuzz_outcome NAME-SEED STATUS: the worker's last line (executions,
+# coverage, speed), and on a fault the log's tail.
+fixed_fuzz_outcome() {
+    local logName=$1 status=$2
+    log "$logName: $(grep -E '^#[0-9]+[[:space:]]' "$BUILD_FUZZ/$logName.log" | tail -n 1)"
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$BUILD_FUZZ/$logName.log" >&2
+        echo "$logName found a fault (inputs in $BUILD_FUZZ/findings;" \
+            "once it is fixed, keep them in tests/fuzz/regressions)" >&2
+    fi
+}
+
 # The speed of a fuzz target on one worker: one process runs a fixed corpus,
 # the kept inputs and the seeds, once, each cut to MAX_LEN as a fuzzing run
 # cuts them, and the executions a second by the clock (start-up included)
