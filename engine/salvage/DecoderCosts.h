@@ -84,9 +84,6 @@ inline constexpr std::size_t kDistrusted = 16;
 // excess this high (a dozen events each 5 bits dearer than the track's
 // own) raises the alarm.
 inline constexpr std::size_t kSurpriseWarmUp = 64;
-// What the sequence's other tracks are worth to the watch, in events, while
-// it learns the track: what music to expect.
-inline constexpr double kSurpriseSequenceWeight = 32.0;
 inline constexpr double kSurpriseSlack = 3.0;
 inline constexpr double kSurpriseAlarm = 60.0;
 

@@ -162,30 +162,21 @@ EventModel::Kind EventModel::KindOf(const EventFeatures& event) {
                                             : kRunning;
 }
 
-double EventModel::QuickCost(const EventFeatures& event, const EventModel& other,
-                             double scale) const {
-    // Each count is this model's plus the other's, scaled to weigh at most
-    // `scale` events in all.
-    const double otherEvents = other.kindTotal_ > 0 ? std::min(1.0, scale / other.kindTotal_) : 0.0;
-    auto both = [otherEvents](double mine, double theirs) { return mine + otherEvents * theirs; };
+double EventModel::QuickCost(const EventFeatures& event) const {
     const bool shortDelta = event.delta < kDeltaTable;
-    const double delta = shortDelta ? both(deltas_[event.delta], other.deltas_[event.delta]) : 0.0;
-    double cost = FastBits(Mix(delta, both(deltaTotal_, other.deltaTotal_), DeltaPrior(event.delta)));
+    const double delta = shortDelta ? deltas_[event.delta] : 0.0;
+    double cost = FastBits(Mix(delta, deltaTotal_, DeltaPrior(event.delta)));
     const Kind kind = KindOf(event);
-    cost += FastBits(Mix(both(kinds_[kind], other.kinds_[kind]), both(kindTotal_, other.kindTotal_),
-                         kKindPrior[kind]));
+    cost += FastBits(Mix(kinds_[kind], kindTotal_, kKindPrior[kind]));
     if (event.kind != midi::EventKind::Channel) return cost;
     const std::size_t status = event.status - 0x80;
-    if (event.ownStatus) {
-        cost += FastBits(Mix(both(statuses_[status], other.statuses_[status]),
-                             both(statusTotal_, other.statusTotal_), 1.0 / 112));
-    }
+    if (event.ownStatus) cost += FastBits(Mix(statuses_[status], statusTotal_, 1.0 / 112));
     const int type = TypeOf(event.status);
-    const double total = both(typeTotal_[type], other.typeTotal_[type]);
-    cost += FastBits(Mix(both(data1_[type][event.data1], other.data1_[type][event.data1]), total,
+    const double total = typeTotal_[type];
+    cost += FastBits(Mix(data1_[type][event.data1], total,
                          Priors().first[static_cast<std::size_t>(type)][event.data1]));
     if (TwoDataBytes(event.status)) {
-        cost += FastBits(Mix(both(data2_[type][event.data2], other.data2_[type][event.data2]), total,
+        cost += FastBits(Mix(data2_[type][event.data2], total,
                              Priors().second[static_cast<std::size_t>(type)][event.data2]));
     }
     return cost;

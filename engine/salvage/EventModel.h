@@ -66,11 +66,10 @@ class EventModel {
     // Makes the cost tables from the counts; call before Cost.
     void Fit();
 
-    // What the event costs under the counts as they stand, with other's
-    // added to weigh at most `scale` events, without Fit, to within a few
-    // hundredths of a bit: for watching every event of a track read as it
-    // stands.
-    double QuickCost(const EventFeatures& event, const EventModel& other, double scale) const;
+    // What the event costs under the counts as they stand, without Fit, to
+    // within a few hundredths of a bit: for watching every event of a track
+    // read as it stands.
+    double QuickCost(const EventFeatures& event) const;
 
     // restored: its status was lost and is taken; afterOther: it runs on a
     // status after a meta or sysex event.

@@ -6,10 +6,8 @@
 
 namespace seqwright::salvage {
 
-SurpriseWatch::SurpriseWatch(const EventModel& sequence) : sequence_(sequence) {}
-
 std::optional<std::size_t> SurpriseWatch::Watch(const EventFeatures& event, std::size_t at) {
-    const double cost = seen_.QuickCost(event, sequence_, costs::kSurpriseSequenceWeight);
+    const double cost = seen_.QuickCost(event);
     seen_.Add(event);
     ++events_;
     if (events_ <= costs::kSurpriseWarmUp) {

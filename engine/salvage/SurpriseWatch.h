@@ -4,9 +4,8 @@
 // a smashed byte can go on well formed to the End of Track (a status byte
 // taken into every delta time, notes read as program changes), and only how
 // unlike the track they are gives them away. Each event costs what the
-// events before it predict of it, and at first what the sequence's other
-// tracks do; a cumulative sum of its excess over the track's mean raises the
-// alarm.
+// events before it predict of it; a cumulative sum of its excess over the
+// track's mean raises the alarm.
 
 #include <cstddef>
 #include <optional>
@@ -17,8 +16,6 @@ namespace seqwright::salvage {
 
 class SurpriseWatch {
   public:
-    explicit SurpriseWatch(const EventModel& sequence);
-
     // The event that starts at `at`, read well formed; returns where the
     // surprising stretch began once it is surprising enough.
     std::optional<std::size_t> Watch(const EventFeatures& event, std::size_t at);
@@ -27,7 +24,6 @@ class SurpriseWatch {
 
   private:
     EventModel seen_;
-    const EventModel& sequence_;
     std::size_t events_ = 0;
     double mean_ = 0;
     double sum_ = 0;

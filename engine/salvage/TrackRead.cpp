@@ -258,7 +258,7 @@ TrackRead ReadTrack(std::span<const std::uint8_t> bytes, const TrackBounds& boun
     bool surprised = false;  // it reads well formed further
     {
         TrackWriter writer(bytes, bounds, out);
-        SurpriseWatch watch(sequence);
+        SurpriseWatch watch;
         NotesBegun notes;
         midi::ReadState state = StartState(bounds);
         std::size_t at = bounds.dataStart;

@@ -91,20 +91,6 @@ TEST(Decoder, WellFormedBytesOutOfStepWithTheTrackAreLeftOut) {
 // (notes over the keyboard, loud and soft, for thousands of events) raises
 // no alarm, however long; bytes out of step after it do, soon.
 TEST(Decoder, TheWatchKeepsQuietOverMusicAndNotOverBytesOutOfStep) {
-    const test::MidiSequence sequence = test::LongSequence(60, 2);
-    salvage::EventModel others;
-    for (std::size_t t = 0; t < sequence.tracks.size(); ++t) {
-        if (t == 8) continue;
-        const test::MidiTrackData& track = sequence.tracks[t];
-        midi::ReadState state;
-        for (std::size_t at = 0; at + 4 < track.data.size();) {
-            const std::uint8_t running = state.runningStatus;
-            const auto event = midi::ReadEvent(track.data, at, track.data.size(), state);
-            if (!event) break;
-            others.Add(salvage::Describe(track.data, *event, running));
-            at = event->end;
-        }
-    }
     // Notes on one channel in running status, each key, loudness and time
     // drawn anew: as varied as music gets.
     Bytes music = {0x00, 0x97, 0x3C, 0x40};
@@ -120,7 +106,7 @@ TEST(Decoder, TheWatchKeepsQuietOverMusicAndNotOverBytesOutOfStep) {
         music.insert(music.end(), {times[next(5)], key, 0x00});
     }
     const Bytes data = Cat({music, OutOfStep(200, 9)});
-    salvage::SurpriseWatch watch(others);
+    salvage::SurpriseWatch watch;
     midi::ReadState read;
     std::optional<std::size_t> alarm;
     for (std::size_t at = 0; at < data.size() && !alarm;) {
