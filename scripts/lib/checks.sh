@@ -53,11 +53,12 @@ fuzz_target() {
             -dict="$ROOT/tests/fuzz/chunk.dict" "${flags[@]}" "$@" 2>"$BUILD_FUZZ/$logName.log")
 }
 
-# fuzz_outcome LOG STATUS: logs the last progress line of a run, "#N: cov:
-# ... exec/s E oom/timeout/crash: 0/0/0", and on a fault the log's tail.
+# fuzz_outcome LOG STATUS [LINE]: logs the last progress line of a run (by
+# default fork mode's "#N: cov: ... exec/s E oom/timeout/crash: 0/0/0"; LINE,
+# a pattern, for another), and on a fault the log's tail.
 fuzz_outcome() {
-    local logName=$1 status=$2
-    log "$logName: $(grep -E '^#[0-9]+:' "$BUILD_FUZZ/$logName.log" | tail -n 1)"
+    local logName=$1 status=$2 line=${3:-'^#[0-9]+:'}
+    log "$logName: $(grep -E "$line" "$BUILD_FUZZ/$logName.log" | tail -n 1)"
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$BUILD_FUZZ/$logName.log" >&2
         echo "$logName found a fault (inputs in $BUILD_FUZZ/findings;" \
@@ -124,7 +125,8 @@ run_fuzz_fixed() {
     for i in "${!pids[@]}"; do
         one=0
         wait "${pids[$i]}" || one=$?
-        fixed_fuzz_outcome "${names[$i]}" "$one"
+        # One process's lines: "#N DONE cov: ..." at the end.
+        fuzz_outcome "${names[$i]}" "$one" '^#[0-9]+[[:space:]]'
         [ "$one" -eq 0 ] || status=$one
     done
     return "$status"
@@ -141,18 +143,6 @@ fixed_fuzz_worker() {
             -reload=0 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=findings/ \
             -dict=../../tests/fuzz/chunk.dict "$@" \
             "$scratch" ../../tests/fuzz/regressions seeds 2>"$name-$seed.log")
-}
-
-# fixed_fuzz_outcome NAME-SEED STATUS: the worker's last line (executions,
-# coverage, speed), and on a fault the log's tail.
-fixed_fuzz_outcome() {
-    local logName=$1 status=$2
-    log "$logName: $(grep -E '^#[0-9]+[[:space:]]' "$BUILD_FUZZ/$logName.log" | tail -n 1)"
-    if [ "$status" -ne 0 ]; then
-        tail -n 40 "$BUILD_FUZZ/$logName.log" >&2
-        echo "$logName found a fault (inputs in $BUILD_FUZZ/findings;" \
-            "once it is fixed, keep them in tests/fuzz/regressions)" >&2
-    fi
 }
 
 # The speed of a fuzz target on one worker: one process runs a fixed corpus,
